@@ -1,0 +1,11 @@
+# Turns each text file into a raw string constant named after the file.
+set(_out "// Generated from resources/*.txt; do not edit.\n#pragma once\n")
+separate_arguments(_inputs UNIX_COMMAND "${INPUTS}")
+foreach(_file IN LISTS _inputs)
+  get_filename_component(_name ${_file} NAME_WE)
+  string(MAKE_C_IDENTIFIER "${_name}" _id)
+  file(READ ${_file} _text)
+  string(APPEND _out "inline constexpr const char k_${_id}[] = R\"quorvel_text(${_text})quorvel_text\";\n")
+endforeach()
+file(WRITE ${OUT}.tmp "${_out}")
+file(RENAME ${OUT}.tmp ${OUT})

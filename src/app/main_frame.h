@@ -1,0 +1,101 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/filehistory.h>
+#include <wx/frame.h>
+
+#include "document/sprite_document.h"
+
+class PreviewPanel;
+class SpriteGridPanel;
+class wxToolBar;
+class wxMenu;
+class wxUpdateUIEvent;
+class wxSysColourChangedEvent;
+
+// First window scale: the display's scale factor, kept once computed.
+double DisplayScale();
+
+// The one top-level window: holds the document and routes every command.
+class MainFrame : public wxFrame {
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    SpriteDocument document;
+    SpriteGridPanel* grid = nullptr;
+    PreviewPanel* preview = nullptr;
+    wxToolBar* toolbar = nullptr;
+    wxSize toolBitmapSize{0, 0};
+    wxMenu* recentMenu = nullptr;
+    wxFileHistory fileHistory{12, 6100};
+    bool restartNoticeShown = false;
+
+    void CreateMenuBar();
+    void OnUpdateUI(wxUpdateUIEvent& event);
+
+    // Appearance.
+    void ApplyTheme();
+    void OnAppearance(wxCommandEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
+
+    // Title, status bar and recent files.
+    void UpdateTitle();
+    void UpdateStatus();
+    void AddRecentFile(const wxString& path);
+    void RebuildRecentMenu();
+    void SaveRecentFiles();
+    void OnOpenRecent(wxCommandEvent& event);
+    void OnClearRecent(wxCommandEvent& event);
+
+    // Document file commands.
+    bool ConfirmDiscard();
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OpenFile(const wxString& path);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    // Import and export.
+    void ImportFiles(const std::vector<wxString>& paths, int insertIndex);
+    void OnImport(wxCommandEvent& event);
+    void OnExportSelected(wxCommandEvent& event);
+    void OnExportAll(wxCommandEvent& event);
+    void OnFilesDropped(const std::vector<wxString>& paths, int insertIndex);
+
+    // Frame editing.
+    void OnReplaceFrame(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnDuplicate(wxCommandEvent& event);
+    void OnMoveUp(wxCommandEvent& event);
+    void OnMoveDown(wxCommandEvent& event);
+    void MoveSelection(int direction);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnPixelFormat(wxCommandEvent& event);
+    void OnFrameActivated(int index);
+    void OnDeleteRequested();
+
+    // Undo, redo, zoom, context menu and view callbacks.
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnZoomIn(wxCommandEvent& event);
+    void OnZoomOut(wxCommandEvent& event);
+    void OnZoomFit(wxCommandEvent& event);
+    void ShowFrameMenu(int index, const wxPoint& screenPoint);
+    void OnGridSelectionChanged();
+    void OnFrameMenuRequested(int index, const wxPoint& screenPoint);
+    void OnFramesReordered();
+    void OnPreviewFrameChanged(int index);
+
+    // Slice, tint, help.
+    void OnSlice(wxCommandEvent& event);
+    void OnHslToTint(wxCommandEvent& event);
+    void OnUserGuide(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+private:
+    wxDECLARE_EVENT_TABLE();
+};

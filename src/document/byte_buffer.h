@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+// Little-endian appenders for the writers.
+void AppendU32(std::vector<uint8_t>& bytes, uint32_t value);
+void AppendU16(std::vector<uint8_t>& bytes, uint16_t value);
+
+// Bounds-checked little-endian reader over a buffer it does not own. A read
+// past the end returns 0, clears ok and moves to the end, so a whole table can
+// be read first and ok tested once.
+struct ByteReader {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+    bool ok = true;
+
+    ByteReader(const uint8_t* bytes, size_t length) : data(bytes), size(length) {}
+
+    uint32_t ReadU32();
+    uint16_t ReadU16();
+};
+
+// Writes the whole vector to path; on failure error gets the user's message.
+bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error);
+
+// path with its last extension replaced by "hed".
+wxString HedPathFor(const wxString& path);
+
+// Black, fully transparent image; unusable (IsOk false) when it can't be made.
+wxImage MakeTransparentImage(int width, int height);
+
+// width x height cut of source at (x, y); what lies outside source is transparent.
+wxImage CropFrame(const wxImage& source, int x, int y, int width, int height);
+
+// Appends image, giving the appended copy an alpha channel when it has none.
+void AppendFrame(std::vector<wxImage>& frames, const wxImage& image);

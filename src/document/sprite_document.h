@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include "document/sprite_format.h"
+#include "tint/tint_values.h"
+
+// The one document the editor works on. A plain record: the main window holds
+// it by value, the views point at it. Frames share pixel data with snapshots,
+// so no frame in the list or in a snapshot is ever changed through its raw
+// pixel or alpha pointers; edits build new images.
+struct SpriteDocument {
+    static constexpr size_t kUndoLimit = 100;
+
+    std::vector<wxImage> frames;
+    wxString path;
+    int format = SpriteFormatS32;
+    int is555 = 0;
+    bool modified = false;
+    std::vector<std::vector<wxImage>> undoStack;
+    std::vector<std::vector<wxImage>> redoStack;
+
+    // Records the current frame list as one undo step; call it once right
+    // before a user edit changes the frames.
+    void PushUndo();
+
+    bool IsFrameInvalid(size_t index) const;
+
+    // Whole S16 file of the frames in the given 16-bit layout.
+    bool EncodeS16(int is555, std::vector<uint8_t>& bytes, wxString& error, const ProgressCallback& progress) const;
+
+    // Whole BLK (or BLK32) file of the single background frame.
+    bool EncodeBackground(bool blk32, int is555, bool& padded, std::vector<uint8_t>& bytes, wxString& error,
+                          const ProgressCallback& progress) const;
+
+    // Recolours the chosen frames with a TINT as one undo step; false when
+    // the progress callback cancelled, the document then unchanged.
+    bool ApplyTint(std::vector<size_t> indices, const TintValues& tint, const ProgressCallback& progress);
+};

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "document/sprite_document.h"
+
+namespace {
+
+wxImage Frame(unsigned char shade)
+{
+    wxImage image(2, 2);
+    image.SetRGB(wxRect(0, 0, 2, 2), shade, shade, shade);
+    image.InitAlpha();
+    return image;
+}
+
+// An edit as the commands make it: snapshot, then a new frame list.
+void Edit(SpriteDocument& doc, unsigned char shade)
+{
+    doc.PushUndo();
+    doc.frames.push_back(Frame(shade));
+}
+
+// Undo and Redo as the main window's commands move snapshots.
+void Undo(SpriteDocument& doc)
+{
+    doc.redoStack.push_back(doc.frames);
+    doc.frames = doc.undoStack.back();
+    doc.undoStack.pop_back();
+    doc.modified = true;
+}
+
+void Redo(SpriteDocument& doc)
+{
+    doc.undoStack.push_back(doc.frames);
+    doc.frames = doc.redoStack.back();
+    doc.redoStack.pop_back();
+    doc.modified = true;
+}
+
+}  // namespace
+
+TEST(SpriteDocument, StartsEmptyAsS32In565)
+{
+    SpriteDocument doc;
+    EXPECT_TRUE(doc.frames.empty());
+    EXPECT_TRUE(doc.path.empty());
+    EXPECT_EQ(doc.format, 3);
+    EXPECT_EQ(doc.is555, 0);
+    EXPECT_FALSE(doc.modified);
+    EXPECT_TRUE(doc.undoStack.empty());
+    EXPECT_TRUE(doc.redoStack.empty());
+}
+
+TEST(SpriteDocument, PushUndoRecordsClearsRedoAndMarksModified)
+{
+    SpriteDocument doc;
+    doc.PushUndo();  // an empty snapshot is still a step
+    ASSERT_EQ(doc.undoStack.size(), 1u);
+    EXPECT_TRUE(doc.undoStack[0].empty());
+    EXPECT_TRUE(doc.modified);
+
+    doc.redoStack.push_back({Frame(1)});
+    doc.PushUndo();
+    EXPECT_TRUE(doc.redoStack.empty());
+    EXPECT_EQ(doc.undoStack.size(), 2u);
+}
+
+TEST(SpriteDocument, HistoryKeepsAtMostOneHundredSnapshots)
+{
+    SpriteDocument doc;
+    for (int i = 0; i < 101; ++i)
+        Edit(doc, static_cast<unsigned char>(i));
+    ASSERT_EQ(doc.undoStack.size(), 100u);
+    // The first edit is gone: the oldest snapshot already holds its frame.
+    EXPECT_EQ(doc.undoStack.front().size(), 1u);
+
+    for (int i = 0; i < 100; ++i)
+        Undo(doc);
+    EXPECT_EQ(doc.frames.size(), 1u);  // the state after the first edit
+    EXPECT_EQ(doc.redoStack.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        Redo(doc);
+    EXPECT_EQ(doc.frames.size(), 101u);
+    EXPECT_EQ(doc.undoStack.size(), 100u);
+    EXPECT_TRUE(doc.redoStack.empty());
+    EXPECT_LE(doc.undoStack.size() + doc.redoStack.size(), 100u);
+}
+
+TEST(SpriteDocument, SnapshotsSharePixelDataWithTheFrames)
+{
+    SpriteDocument doc;
+    const int frameCount = 7;
+    for (int i = 0; i < frameCount; ++i)
+        doc.frames.push_back(Frame(static_cast<unsigned char>(i * 10)));
+    for (int i = 0; i < 100; ++i)
+        doc.PushUndo();
+
+    std::set<const void*> pixelBuffers;
+    for (const auto& snapshot : doc.undoStack)
+        for (const auto& image : snapshot)
+            pixelBuffers.insert(image.GetData());
+    for (const auto& image : doc.frames)
+        pixelBuffers.insert(image.GetData());
+    EXPECT_EQ(pixelBuffers.size(), size_t(frameCount));
+    EXPECT_TRUE(doc.undoStack[0][3].IsSameAs(doc.frames[3]));
+}
+
+TEST(SpriteDocument, IsFrameInvalid)
+{
+    SpriteDocument doc;
+    doc.frames.push_back(wxImage(1, 1));
+    doc.frames.push_back(wxImage());
+    EXPECT_FALSE(doc.IsFrameInvalid(0));
+    EXPECT_TRUE(doc.IsFrameInvalid(1));  // no pixel data
+    EXPECT_TRUE(doc.IsFrameInvalid(2));  // the frame count
+    EXPECT_TRUE(doc.IsFrameInvalid(size_t(-1)));
+}

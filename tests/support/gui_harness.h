@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/arrstr.h>
+#include <wx/colour.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include "app/prompts.h"
+
+class MainFrame;
+class wxWindow;
+
+namespace gui {
+
+// Runs the event loop until cond() holds or timeoutMs pass; returns cond().
+// GTK sizes and paints asynchronously, so tests wait for what they need.
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
+// Runs the event loop for about ms milliseconds.
+void Pump(int ms = 50);
+
+// A shown main window, destroyed (and its pending deletes run) at scope end.
+class MainFrameFixture {
+public:
+    MainFrameFixture();
+    ~MainFrameFixture();
+    MainFrame* operator->() const { return frame_; }
+    MainFrame& operator*() const { return *frame_; }
+    MainFrame* get() const { return frame_; }
+
+private:
+    MainFrame* frame_ = nullptr;
+};
+
+// Sends a menu command to the window as a menu click would.
+void SendCommand(wxWindow* window, int id);
+
+// Whether the update-UI rules enable the command with this id.
+bool IsCommandEnabled(MainFrame* frame, int id);
+
+// The window as it looks on screen (X11 read-back), for people to look at.
+wxImage CaptureWindow(wxWindow* window);
+// Writes CaptureWindow to path as PNG; returns success.
+bool SaveScreenshot(wxWindow* window, const wxString& path);
+
+// Renders a window's paint handler into a memory bitmap (for pixel tests).
+wxImage RenderToImage(wxWindow* window);
+
+// Scripted answers to every modal question; an unscripted question fails
+// the test and answers Cancel / No.
+class ScriptedPrompts : public Prompts {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+
+    struct MessageCall {
+        wxString text, caption;
+        long style;
+    };
+    std::vector<MessageCall> messages;
+    std::vector<int> messageAnswers;  // consumed in order
+    std::vector<wxArrayString> openAnswers;
+    std::vector<std::pair<wxString, int>> saveAnswers;  // path, filter index
+    std::vector<wxString> folderAnswers;
+    // Called for ShowModal; returns the dialog's result.
+    std::vector<std::function<int(wxDialog&)>> modalAnswers;
+
+    int Message(wxWindow* parent, const wxString& text, const wxString& caption, long style) override;
+    wxArrayString ChooseOpenPaths(wxWindow* parent, const wxString& title, const wxString& wildcard,
+                                  bool multiple) override;
+    wxString ChooseSavePath(wxWindow* parent, const wxString& title, const wxString& defaultDir,
+                            const wxString& defaultName, const wxString& wildcard, int& filterIndex,
+                            long style) override;
+    wxString ChooseFolder(wxWindow* parent, const wxString& title, const wxString& defaultPath) override;
+    int ShowModal(wxDialog& dialog) override;
+
+    // Last save-dialog arguments, for checks.
+    wxString lastSaveWildcard, lastSaveDefaultName;
+    long lastSaveStyle = 0;
+};
+
+// A fresh empty folder under the test's temporary area, removed at scope end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const wxString& path() const { return path_; }
+    wxString File(const wxString& name) const { return path_ + "/" + name; }
+
+private:
+    wxString path_;
+};
+
+// A frame filled with one colour and alpha.
+wxImage SolidFrame(int width, int height, const wxColour& colour, unsigned char alpha = 255);
+
+}  // namespace gui
