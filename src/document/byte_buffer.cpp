@@ -57,6 +57,34 @@ bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxS
     return true;
 }
 
+PendingFileWrite::~PendingFileWrite()
+{
+    Abort();
+}
+
+bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
+{
+    (void)error;
+    path_ = path;
+    bytes_ = bytes;
+    prepared_ = true;
+    return true;
+}
+
+bool PendingFileWrite::Commit(wxString& error)
+{
+    if (!prepared_)
+        return false;
+    prepared_ = false;
+    return WriteFileBytes(path_, bytes_, error);
+}
+
+void PendingFileWrite::Abort()
+{
+    prepared_ = false;
+    bytes_.clear();
+}
+
 wxString HedPathFor(const wxString& path)
 {
     wxFileName name(path);

@@ -29,6 +29,29 @@ struct ByteReader {
 // Writes the whole vector to path; on failure error gets the user's message.
 bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error);
 
+// A replacement of one file, prepared first and put in place later, so two
+// files that belong together (a sheet and its .hed) change together or not
+// at all. Abandoned (the target untouched) unless Commit succeeds.
+class PendingFileWrite {
+public:
+    PendingFileWrite() = default;
+    ~PendingFileWrite();
+    PendingFileWrite(const PendingFileWrite&) = delete;
+    PendingFileWrite& operator=(const PendingFileWrite&) = delete;
+
+    // Writes bytes somewhere beside path; the target is not touched yet.
+    bool Prepare(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error);
+    // Puts the prepared bytes in place of the target.
+    bool Commit(wxString& error);
+    // Drops the prepared bytes.
+    void Abort();
+
+private:
+    wxString path_;
+    std::vector<uint8_t> bytes_;
+    bool prepared_ = false;
+};
+
 // path with its last extension replaced by "hed".
 wxString HedPathFor(const wxString& path);
 
