@@ -16,8 +16,15 @@ PreviewCanvas::PreviewCanvas(wxWindow* parent)
 
 PreviewCanvas::~PreviewCanvas() = default;
 
-void PreviewCanvas::SetImage(const wxImage& newImage)
+void PreviewCanvas::UpdateVirtualSize()
 {
-    image = newImage;
-    Refresh();
+    if (image.IsOk())
+        SetVirtualSize(image.GetWidth() * zoom, image.GetHeight() * zoom);
+    else
+        SetVirtualSize(0, 0);
+}
+
+int PreviewCanvas::FitZoom() const
+{
+    return 1;
 }

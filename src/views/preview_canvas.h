@@ -13,7 +13,8 @@ public:
     int zoom = 4;
     bool fitToWindow = true;
 
-    void SetImage(const wxImage& newImage);
+    void UpdateVirtualSize();
+    int FitZoom() const;
 
 private:
     wxDECLARE_EVENT_TABLE();

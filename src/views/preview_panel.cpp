@@ -29,3 +29,5 @@ PreviewPanel::~PreviewPanel()
 }
 
 void PreviewPanel::UpdateControls() {}
+
+void PreviewPanel::ShowCurrentFrame(bool) {}

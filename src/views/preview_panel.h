@@ -21,12 +21,19 @@ public:
     const std::vector<wxImage>* frames = nullptr;
     PreviewCanvas* canvas = nullptr;
     wxPanel* controls = nullptr;
+    wxButton* prevButton = nullptr;
+    wxButton* playButton = nullptr;
+    wxButton* nextButton = nullptr;
+    wxButton* slowerButton = nullptr;
+    wxButton* fasterButton = nullptr;
+    wxStaticText* fpsLabel = nullptr;
     wxTimer timer;
     int current = -1;
     bool playing = false;
     int fpsStep = 4;
 
     void UpdateControls();
+    void ShowCurrentFrame(bool fit);
 
 private:
     wxDECLARE_EVENT_TABLE();

@@ -49,3 +49,21 @@ void SpriteGridPanel::SelectOnly(int index, bool notify)
     if (notify && selectionChanged)
         selectionChanged();
 }
+
+void SpriteGridPanel::ClickSelect(int, bool, bool) {}
+
+void SpriteGridPanel::UpdateLayout() {}
+
+void SpriteGridPanel::EnsureThumbnailCache() {}
+
+int SpriteGridPanel::IndexAt(const wxPoint&) const
+{
+    return -1;
+}
+
+int SpriteGridPanel::InsertionIndexAt(const wxPoint&) const
+{
+    return 0;
+}
+
+void SpriteGridPanel::MoveSelectionTo(int) {}

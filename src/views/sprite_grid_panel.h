@@ -26,9 +26,25 @@ public:
     std::vector<size_t> selection;
     int current = -1;
     int columns = 1;
+    bool pressArmed = false;
+    bool dragging = false;
+    int pressIndex = -1;
+    wxPoint pressPoint{0, 0};
+    int dropIndex = -1;
+    const int thumbSize = 96;
+    const int labelHeight = 20;
+    const int padding = 12;
+    const int cellWidth = 108;
+    const int cellHeight = 128;
 
     void Reload(bool keepSelection);
     void SelectOnly(int index, bool notify);
+    void ClickSelect(int index, bool ctrl, bool shift);
+    void UpdateLayout();
+    void EnsureThumbnailCache();
+    int IndexAt(const wxPoint& unscrolled) const;
+    int InsertionIndexAt(const wxPoint& unscrolled) const;
+    void MoveSelectionTo(int insertIndex);
     int FrameCount() const;
 
 private:
