@@ -1,5 +1,8 @@
 #include "app/appearance.h"
 
+#include <string>
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/settings.h>
@@ -47,9 +50,11 @@ wxString HelpIconSvg(const wxColour& colour)
 
 wxBitmapBundle MakeHelpIcon(const wxColour& colour, const wxSize& size)
 {
-    const wxScopedCharBuffer utf8 = HelpIconSvg(colour).utf8_str();
-    const char* data = utf8.data() ? utf8.data() : "";
-    wxBitmapBundle bundle = wxBitmapBundle::FromSVG(data, size);
+    // The parser works in place on a buffer of our own.
+    std::string text = HelpIconSvg(colour).utf8_string();
+    std::vector<char> data(text.begin(), text.end());
+    data.push_back('\0');
+    wxBitmapBundle bundle = wxBitmapBundle::FromSVG(data.data(), size);
     if (bundle.IsOk())
         return bundle;
     return wxArtProvider::GetBitmapBundle(wxART_HELP, wxART_TOOLBAR, size);

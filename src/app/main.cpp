@@ -5,8 +5,11 @@
 
 int main(int argc, char** argv)
 {
-    // Toolkit assertions are ignored and debug messages dropped in every build.
+    // Written out rather than wxIMPLEMENT_APP, which turns assertions off
+    // only with NDEBUG: here they are off in every build, and debug messages
+    // are dropped.
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+    wxApp::SetInitializerFunction(CreateApplication);
     return wxEntry(argc, argv);
 }

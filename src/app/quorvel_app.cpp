@@ -15,15 +15,13 @@
 #include "app/settings.h"
 #include "views/theme_palette.h"
 
-// The application factory; main is written out (main.cpp) so assertions are
-// off in every build, not only with NDEBUG.
+// The application factory, registered by main (a static registration here
+// would be dropped with this object file when linking from the library).
 wxAppConsole* CreateApplication()
 {
     wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
     return new QuorvelApp;
 }
-
-static wxAppInitializer g_appInitializer(CreateApplication);
 
 QuorvelApp& wxGetApp()
 {

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/toolbar.h>
+
+#include "app/appearance.h"
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "support/gui_harness.h"
+#include "views/preview_canvas.h"
+#include "views/preview_panel.h"
+#include "views/sprite_grid_panel.h"
+#include "views/theme_palette.h"
+
+namespace {
+
+// A settings object on a file of the test's own, installed globally.
+class ScopedSettings {
+public:
+    explicit ScopedSettings(const wxString& path)
+    {
+        config_ = new wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        previous_ = wxConfigBase::Set(config_);
+    }
+    ~ScopedSettings()
+    {
+        wxConfigBase::Set(previous_);
+        delete config_;
+    }
+
+private:
+    wxConfigBase* config_;
+    wxConfigBase* previous_;
+};
+
+wxString StoredTheme(const wxString& path)
+{
+    wxFileConfig onDisk(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    return onDisk.Read("/Appearance/Theme", "(none)");
+}
+
+// Pixels of the glyph drawn over a background that no glyph colour uses.
+wxImage RenderGlyph(const wxColour& colour)
+{
+    wxBitmap bitmap = MakeHelpIcon(colour, wxSize(20, 20)).GetBitmap(wxSize(20, 20));
+    wxBitmap canvas(20, 20, 24);
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
+        dc.Clear();
+        dc.DrawBitmap(bitmap, 0, 0, true);
+    }
+    return canvas.ConvertToImage();
+}
+
+int CountPixels(const wxImage& image, const wxColour& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                     image.GetBlue(x, y) == colour.Blue();
+    return count;
+}
+
+}  // namespace
+
+TEST(Appearance, StoredTextToChoiceIsExact)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"light", 1}, {"dark", 2}, {"system", 0}, {"Dark", 0}, {"LIGHT", 0}, {"", 0}, {" dark", 0},
+    };
+    for (const auto& [text, choice] : cases)
+        EXPECT_EQ(ThemeChoiceFromText(text), choice) << text;
+    EXPECT_FALSE(DarkAppearanceFor(1));
+    EXPECT_TRUE(DarkAppearanceFor(2));
+}
+
+TEST(Appearance, ChoosingDarkRecoloursViewsStoresTheChoiceAndSystemRestores)
+{
+    gui::TempDir dir;
+    const wxString file = dir.File("preferences.ini");
+    ScopedSettings settings(file);
+    ThemeChoice = 0;
+    darkAppearance = DarkAppearanceFor(0);
+    const bool originallyDark = darkAppearance;
+    gui::MainFrameFixture frame;
+
+    gui::SendCommand(frame.get(), ID_THEME_DARK);
+    EXPECT_EQ(ThemeChoice, 2);
+    EXPECT_TRUE(darkAppearance);
+    EXPECT_EQ(StoredTheme(file), "dark");  // flushed at once
+    EXPECT_EQ(frame->grid->GetBackgroundColour(), wxColour(45, 45, 48));
+    EXPECT_EQ(frame->preview->GetBackgroundColour(), wxColour(45, 45, 48));
+    EXPECT_EQ(frame->preview->canvas->GetBackgroundColour(), wxColour(45, 45, 48));
+    gui::Pump(50);
+
+    gui::SendCommand(frame.get(), ID_THEME_LIGHT);
+    EXPECT_FALSE(darkAppearance);
+    EXPECT_EQ(StoredTheme(file), "light");
+    EXPECT_EQ(frame->grid->GetBackgroundColour(), wxColour(238, 238, 240));
+
+    gui::SendCommand(frame.get(), ID_THEME_DARK);
+    gui::Pump(50);
+    gui::SendCommand(frame.get(), ID_THEME_SYSTEM);
+    gui::Pump(50);
+    EXPECT_EQ(ThemeChoice, 0);
+    EXPECT_EQ(StoredTheme(file), "system");
+    // Back to what the desktop shows, not stuck on the dark theme.
+    EXPECT_EQ(darkAppearance, originallyDark);
+    EXPECT_EQ(wxSystemSettings::GetAppearance().IsDark(), originallyDark);
+    EXPECT_TRUE(frame->restartNoticeShown == false);
+}
+
+TEST(Appearance, WithoutSettingsTheChoiceStillApplies)
+{
+    wxConfigBase* previous = wxConfigBase::Set(nullptr);
+    ThemeChoice = 0;
+    {
+        gui::MainFrameFixture frame;
+        gui::SendCommand(frame.get(), ID_THEME_DARK);
+        EXPECT_TRUE(darkAppearance);
+        gui::SendCommand(frame.get(), ID_THEME_SYSTEM);
+    }
+    wxConfigBase::Set(previous);
+}
+
+TEST(Appearance, MenuChecksTheStoredChoice)
+{
+    const std::pair<int, int> cases[] = {{0, ID_THEME_SYSTEM}, {1, ID_THEME_LIGHT}, {2, ID_THEME_DARK}};
+    for (const auto& [choice, id] : cases) {
+        ThemeChoice = choice;
+        gui::MainFrameFixture frame;
+        EXPECT_TRUE(frame->GetMenuBar()->IsChecked(id)) << choice;
+    }
+    ThemeChoice = 0;
+}
+
+TEST(Appearance, HelpGlyphIsDrawnInThePaletteColour)
+{
+    const wxImage light = RenderGlyph(ThemePalette::GlyphLight);
+    const wxImage dark = RenderGlyph(ThemePalette::GlyphDark);
+    // Solid stroke pixels carry the exact colour; the rest is anti-aliasing.
+    EXPECT_GT(CountPixels(light, ThemePalette::GlyphLight), 8);
+    EXPECT_EQ(CountPixels(light, ThemePalette::GlyphDark), 0);
+    EXPECT_GT(CountPixels(dark, ThemePalette::GlyphDark), 8);
+    EXPECT_NE(HelpIconSvg(wxColour(64, 64, 68)).Find("stroke='#404044'"), wxNOT_FOUND);
+    EXPECT_NE(HelpIconSvg(wxColour(64, 64, 68)).Find("fill='#404044'"), wxNOT_FOUND);
+}
+
+TEST(Appearance, ToolbarGlyphFollowsTheAppearance)
+{
+    ThemeChoice = 0;
+    gui::MainFrameFixture frame;
+    gui::SendCommand(frame.get(), ID_THEME_DARK);
+    const wxToolBarToolBase* item = frame->toolbar->FindById(ID_USER_GUIDE);
+    ASSERT_NE(item, nullptr);
+    wxBitmap tool = item->GetNormalBitmap();
+    ASSERT_TRUE(tool.IsOk());
+    wxImage image = tool.ConvertToImage();
+    int darkGlyph = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            darkGlyph += (!image.HasAlpha() || image.GetAlpha(x, y) == 255) && image.GetRed(x, y) == 222 &&
+                         image.GetGreen(x, y) == 222 && image.GetBlue(x, y) == 226;
+    EXPECT_GT(darkGlyph, 4);
+    gui::SendCommand(frame.get(), ID_THEME_SYSTEM);
+}
