@@ -26,6 +26,9 @@ public:
     bool OnInit() override
     {
         wxInitAllImageHandlers();
+        // The toolkit's own error messages go to the test's output instead
+        // of popping up log windows.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         return true;
     }
 };
