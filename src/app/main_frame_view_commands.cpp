@@ -1,25 +1,106 @@
-#include "app/main_frame.h"
+#include <algorithm>
 
+#include "app/frame_menu.h"
+#include "app/main_frame.h"
+#include "views/preview_canvas.h"
+#include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
 
-void MainFrame::OnUndo(wxCommandEvent&) {}
+namespace {
 
-void MainFrame::OnRedo(wxCommandEvent&) {}
+void StepZoom(PreviewPanel* preview, int step)
+{
+    PreviewCanvas* canvas = preview ? preview->canvas : nullptr;
+    if (!canvas)
+        return;
+    canvas->fitToWindow = false;
+    canvas->zoom = std::clamp(canvas->zoom + step, 1, 32);
+    canvas->UpdateVirtualSize();
+    canvas->Refresh(true);
+}
 
-void MainFrame::OnZoomIn(wxCommandEvent&) {}
+}  // namespace
 
-void MainFrame::OnZoomOut(wxCommandEvent&) {}
+void MainFrame::OnUndo(wxCommandEvent&)
+{
+    if (document.undoStack.empty())
+        return;
+    document.redoStack.push_back(document.frames);
+    document.frames = std::move(document.undoStack.back());
+    document.undoStack.pop_back();
+    document.modified = true;
+    if (grid)
+        grid->Reload(false);
+    UpdateTitle();
+    UpdateStatus();
+}
 
-void MainFrame::OnZoomFit(wxCommandEvent&) {}
+void MainFrame::OnRedo(wxCommandEvent&)
+{
+    if (document.redoStack.empty())
+        return;
+    // No trimming here: a redo only gives back a step an undo took, so the
+    // two stacks together stay within the limit.
+    document.undoStack.push_back(document.frames);
+    document.frames = std::move(document.redoStack.back());
+    document.redoStack.pop_back();
+    document.modified = true;
+    if (grid)
+        grid->Reload(false);
+    UpdateTitle();
+    UpdateStatus();
+}
+
+void MainFrame::OnZoomIn(wxCommandEvent&)
+{
+    StepZoom(preview, +1);
+}
+
+void MainFrame::OnZoomOut(wxCommandEvent&)
+{
+    StepZoom(preview, -1);
+}
+
+void MainFrame::OnZoomFit(wxCommandEvent&)
+{
+    PreviewCanvas* canvas = preview ? preview->canvas : nullptr;
+    if (!canvas || !canvas->image.IsOk())
+        return;
+    canvas->fitToWindow = true;
+    canvas->zoom = canvas->FitZoom();
+    canvas->UpdateVirtualSize();
+    canvas->Refresh(true);
+}
 
 void MainFrame::ShowFrameMenu(int index, const wxPoint& screenPoint)
 {
-    (void)index;
-    (void)screenPoint;
+    std::unique_ptr<wxMenu> menu = BuildFrameMenu(index, grid ? grid->selection.size() : 0);
+    PopupMenu(menu.get(), ScreenToClient(screenPoint));
 }
 
 void MainFrame::OnGridSelectionChanged()
 {
+    if (preview) {
+        const int current = grid ? grid->current : -1;
+        const bool valid = current >= 0 && size_t(current) < document.frames.size();
+        preview->playing = false;
+        if (preview->timer.IsRunning())
+            preview->timer.Stop();
+        if (valid && preview->frames && preview->frames->size() > size_t(current)) {
+            preview->current = current;
+            preview->ShowCurrentFrame(true);
+        } else {
+            preview->current = -1;
+            if (PreviewCanvas* canvas = preview->canvas) {
+                canvas->fitToWindow = true;
+                canvas->image = wxImage();
+                canvas->zoom = canvas->FitZoom();
+                canvas->UpdateVirtualSize();
+                canvas->Refresh(true);
+            }
+        }
+        preview->UpdateControls();
+    }
     UpdateStatus();
 }
 
