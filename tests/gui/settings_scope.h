@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdlib>
+
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+namespace gui {
+
+// A settings file of the test's own under XDG_CONFIG_HOME (private to each
+// test process), installed as the global settings object while in scope.
+class SettingsScope {
+public:
+    SettingsScope()
+    {
+        const char* base = std::getenv("XDG_CONFIG_HOME");
+        const wxString folder = wxString(base ? base : "/tmp") + "/quorvel-tests";
+        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+        path_ = folder + "/preferences.ini";
+        if (wxFileExists(path_))
+            wxRemoveFile(path_);
+        Reopen();
+    }
+    ~SettingsScope() { delete wxConfigBase::Set(nullptr); }
+
+    // Drops the settings object and reads the file again, as a restart would.
+    void Reopen()
+    {
+        delete wxConfigBase::Set(nullptr);
+        wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, path_, wxEmptyString,
+                                           wxCONFIG_USE_LOCAL_FILE));
+    }
+    const wxString& path() const { return path_; }
+
+private:
+    wxString path_;
+};
+
+}  // namespace gui
