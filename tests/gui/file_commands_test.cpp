@@ -1,0 +1,544 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <wx/app.h>
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/open_result.h"
+#include "app/save_target.h"
+#include "document/sprite_loader.h"
+#include "support/gui_harness.h"
+#include "views/sprite_grid_panel.h"
+
+namespace {
+
+// Also keeps what the file dialogs were asked with.
+class RecordingPrompts : public gui::ScriptedPrompts {
+public:
+    int openCalls = 0, saveCalls = 0;
+    wxString openTitle, openWildcard, saveTitle, saveDir;
+    int saveFilterIn = -1;
+
+    wxArrayString ChooseOpenPaths(wxWindow* parent, const wxString& title, const wxString& wildcard,
+                                  bool multiple) override
+    {
+        ++openCalls;
+        openTitle = title;
+        openWildcard = wildcard;
+        EXPECT_FALSE(multiple);
+        return ScriptedPrompts::ChooseOpenPaths(parent, title, wildcard, multiple);
+    }
+    wxString ChooseSavePath(wxWindow* parent, const wxString& title, const wxString& defaultDir,
+                            const wxString& defaultName, const wxString& wildcard, int& filterIndex,
+                            long style) override
+    {
+        ++saveCalls;
+        saveTitle = title;
+        saveDir = defaultDir;
+        saveFilterIn = filterIndex;
+        return ScriptedPrompts::ChooseSavePath(parent, title, defaultDir, defaultName, wildcard, filterIndex, style);
+    }
+};
+
+bool WritePng(const wxString& path, int width = 4, int height = 3)
+{
+    return gui::SolidFrame(width, height, *wxGREEN).SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+bool WriteBytes(const wxString& path, const char* bytes)
+{
+    wxFFile file(path, "wb");
+    return file.IsOpened() && file.Write(bytes, strlen(bytes)) == strlen(bytes);
+}
+
+wxString ReadBytes(const wxString& path)
+{
+    wxFFile file(path, "rb");
+    wxString text;
+    if (file.IsOpened())
+        file.ReadAll(&text);
+    return text;
+}
+
+std::vector<wxString> RecentEntries(const MainFrame& frame)
+{
+    std::vector<wxString> entries;
+    for (size_t i = 0; i < frame.fileHistory.GetCount(); ++i)
+        entries.push_back(frame.fileHistory.GetHistoryFile(i));
+    return entries;
+}
+
+// A modified document with history, as after some editing.
+void MakeEditedDocument(MainFrame& frame)
+{
+    frame.document.frames = {gui::SolidFrame(7, 5, *wxRED), gui::SolidFrame(7, 5, *wxBLUE)};
+    frame.document.path = "/work/old.c16";
+    frame.document.format = 2;
+    frame.document.is555 = 1;
+    frame.document.PushUndo();
+    frame.document.frames.pop_back();
+    frame.document.redoStack.push_back({});
+    frame.grid->Reload(false);
+    frame.UpdateTitle();
+}
+
+void ExpectEditedDocumentKept(const MainFrame& frame)
+{
+    EXPECT_EQ(frame.document.frames.size(), 1u);
+    EXPECT_EQ(frame.document.path, "/work/old.c16");
+    EXPECT_EQ(frame.document.format, 2);
+    EXPECT_EQ(frame.document.is555, 1);
+    EXPECT_TRUE(frame.document.modified);
+    EXPECT_EQ(frame.document.undoStack.size(), 1u);
+    EXPECT_EQ(frame.document.redoStack.size(), 1u);
+    EXPECT_EQ(frame.GetTitle(), "old.c16 * - Quorvel");
+}
+
+bool IsOpenTopLevel(wxWindow* window)
+{
+    return wxTopLevelWindows.Find(window) != nullptr && !wxPendingDelete.Member(window);
+}
+
+}  // namespace
+
+TEST(SaveTarget, TypedExtensionWinsElseTheFilterAppendsItsOwn)
+{
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* path;
+        int format;
+        bool lengthened;
+    } cases[] = {
+        {"/d/hero", 5, "/d/hero.blk", 5, true},
+        {"/d/hero.S32", 5, "/d/hero.S32", 3, false},
+        {"/d/hero.tar.gz", 1, "/d/hero.tar.gz.c16", 2, true},
+        {"/d/release.2/hero", 0, "/d/release.2/hero.s32", 3, true},
+        {"/d/frames", 4, "/d/frames.blk32", 6, true},
+        {"/d/picture.png", 0, "/d/picture.png.s32", 3, true},
+        {"/d/walk.c16", 0, "/d/walk.c16", 2, false},
+        {"/d/walk.S16", 3, "/d/walk.S16", 1, false},
+        {"/d/sheet.BMP", 0, "/d/sheet.BMP", 4, false},
+        {"/d/bg.Blk", 0, "/d/bg.Blk", 5, false},
+        {"/d/bg.blk32", 5, "/d/bg.blk32", 6, false},
+        {"/d/sheet", 3, "/d/sheet.bmp", 4, true},
+        {"/d/walk", 2, "/d/walk.s16", 1, true},
+        // Only the last extension counts, and only exactly.
+        {"/d/a.s16.png", 2, "/d/a.s16.png.s16", 1, true},
+        {"/d/a.s16x", 0, "/d/a.s16x.s32", 3, true},
+        // A filter index the dialog should never give.
+        {"/d/odd", 9, "/d/odd.s32", 3, true},
+        {"/d/odd", -1, "/d/odd.s32", 3, true},
+    };
+    for (const auto& c : cases) {
+        const SaveTarget target = ResolveSaveTarget(c.typed, c.filter);
+        EXPECT_EQ(target.path, c.path) << c.typed;
+        EXPECT_EQ(target.format, c.format) << c.typed;
+        EXPECT_EQ(target.lengthened, c.lengthened) << c.typed;
+    }
+}
+
+TEST(SaveTarget, DialogArguments)
+{
+    EXPECT_EQ(SaveAsWildcard(),
+              "S32 - 32-bit RGBA, lossless (*.s32)|*.s32|C16 - 16-bit compressed (*.c16)|*.c16|"
+              "S16 - 16-bit uncompressed (*.s16)|*.s16|BMP sprite sheet with .hed file (*.bmp)|*.bmp|"
+              "BLK32 background - 32-bit RGBA, lossless (*.blk32)|*.blk32|BLK background - 16-bit (*.blk)|*.blk");
+    EXPECT_EQ(OpenWildcard(),
+              "All supported files|*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga|"
+              "Zuvezudid sprites and backgrounds (*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp)|"
+              "*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp|"
+              "Images (*.png;*.jpg;*.gif;*.tif;*.tga;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga;*.bmp|"
+              "All files (*.*)|*.*");
+
+    const std::pair<int, int> filters[] = {{3, 0}, {2, 1}, {1, 2}, {4, 3}, {6, 4}, {5, 5}, {0, 0}, {7, 0}};
+    for (const auto& [format, index] : filters)
+        EXPECT_EQ(SaveAsFilterIndexFor(format), index) << format;
+
+    const SaveAsDefaults walk = SaveAsDefaultsFor("/home/u/walk.c16");
+    EXPECT_EQ(walk.directory, "/home/u");
+    EXPECT_EQ(walk.name, "walk");
+    const SaveAsDefaults untitled = SaveAsDefaultsFor("");
+    EXPECT_EQ(untitled.directory, "");
+    EXPECT_EQ(untitled.name, "sprite");
+    EXPECT_EQ(SaveAsDefaultsFor("/p/hero.tar.gz").name, "hero.tar");
+}
+
+TEST(SaveTarget, AsksOnlyAboutFilesTheDialogDidNotCover)
+{
+    struct Case {
+        const char* typed;
+        int filter;
+        std::set<wxString> existing;
+        const char* ask;
+    } cases[] = {
+        {"/d/hero", 5, {"/d/hero.blk"}, "/d/hero.blk"},
+        {"/d/hero", 5, {}, ""},
+        // Typed in full: the dialog asked already.
+        {"/d/hero.blk", 5, {"/d/hero.blk"}, ""},
+        // A sheet's .hed goes along with the sheet that was agreed to be replaced ...
+        {"/d/sheet.bmp", 3, {"/d/sheet.bmp", "/d/sheet.hed"}, ""},
+        {"/d/sheet", 3, {"/d/sheet.bmp", "/d/sheet.hed"}, "/d/sheet.bmp"},
+        // ... but a lone .hed beside a new sheet would be lost unasked.
+        {"/d/sheet.bmp", 3, {"/d/sheet.hed"}, "/d/sheet.hed"},
+        {"/d/sheet", 3, {"/d/sheet.hed"}, "/d/sheet.hed"},
+        {"/d/sheet.s32", 3, {"/d/sheet.hed"}, ""},
+    };
+    for (const auto& c : cases) {
+        const SaveTarget target = ResolveSaveTarget(c.typed, c.filter);
+        const auto exists = [&](const wxString& path) { return c.existing.count(path) > 0; };
+        EXPECT_EQ(UnconfirmedReplacement(target, exists), c.ask) << c.typed;
+    }
+}
+
+TEST(FileCommands, NewEmptiesTheDocument)
+{
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    MakeEditedDocument(*frame);
+    frame->document.modified = false;
+    frame->GetMenuBar()->Check(ID_PIXEL_555, true);
+
+    gui::SendCommand(frame.get(), wxID_NEW);
+    EXPECT_TRUE(prompts.messages.empty());  // nothing unsaved, nothing asked
+    EXPECT_TRUE(frame->document.frames.empty());
+    EXPECT_TRUE(frame->document.path.empty());
+    EXPECT_EQ(frame->document.format, 3);
+    EXPECT_EQ(frame->document.is555, 0);
+    EXPECT_FALSE(frame->document.modified);
+    EXPECT_TRUE(frame->document.undoStack.empty());
+    EXPECT_TRUE(frame->document.redoStack.empty());
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_PIXEL_565));
+    EXPECT_TRUE(frame->grid->selection.empty());
+    EXPECT_EQ(frame->grid->current, -1);
+    EXPECT_EQ(frame->GetTitle(), "Untitled - Quorvel");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "0 frames");
+}
+
+TEST(FileCommands, UnsavedChangesQuestionOnNewOpenAndExit)
+{
+    struct Case {
+        int command;
+        int answer;
+    } cases[] = {{wxID_NEW, wxYES}, {wxID_NEW, wxNO},   {wxID_OPEN, wxYES},
+                 {wxID_OPEN, wxNO}, {wxID_EXIT, wxYES}, {wxID_EXIT, wxNO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.command << " answer " << c.answer);
+        auto* frame = new MainFrame();
+        frame->Show();
+        gui::Pump(20);
+        MakeEditedDocument(*frame);
+        RecordingPrompts prompts;
+        prompts.messageAnswers = {c.answer};
+        if (c.command == wxID_OPEN && c.answer == wxYES)
+            prompts.openAnswers = {wxArrayString()};  // then the file dialog is cancelled
+
+        gui::SendCommand(frame, c.command);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Discard unsaved changes?");
+        EXPECT_EQ(prompts.messages[0].caption, "Unsaved Changes");
+        EXPECT_EQ(prompts.messages[0].style, wxYES_NO | wxICON_QUESTION);
+        EXPECT_EQ(prompts.openCalls, c.command == wxID_OPEN && c.answer == wxYES ? 1 : 0);
+
+        if (c.command == wxID_EXIT && c.answer == wxYES) {
+            EXPECT_TRUE(gui::PumpUntil([] { return wxTopLevelWindows.empty(); }));
+            continue;
+        }
+        gui::Pump(20);
+        ASSERT_TRUE(IsOpenTopLevel(frame));
+        if (c.command == wxID_NEW && c.answer == wxYES)
+            EXPECT_TRUE(frame->document.frames.empty());
+        else
+            ExpectEditedDocumentKept(*frame);
+        frame->Destroy();
+        gui::PumpUntil([] { return wxTopLevelWindows.empty(); });
+    }
+}
+
+TEST(FileCommands, ACloseThatCannotBeRefusedAsksNothing)
+{
+    auto* frame = new MainFrame();
+    frame->Show();
+    gui::Pump(20);
+    MakeEditedDocument(*frame);
+    gui::ScriptedPrompts prompts;
+    frame->Close(true);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(gui::PumpUntil([] { return wxTopLevelWindows.empty(); }));
+
+    // Unmodified: Exit closes without a question.
+    frame = new MainFrame();
+    frame->Show();
+    gui::Pump(20);
+    gui::SendCommand(frame, wxID_EXIT);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(gui::PumpUntil([] { return wxTopLevelWindows.empty(); }));
+}
+
+TEST(FileCommands, OpenReplacesTheDocumentAndListsTheFile)
+{
+    gui::TempDir dir;
+    ASSERT_TRUE(WritePng(dir.File("pic.png"), 6, 5));
+    gui::MainFrameFixture frame;
+    MakeEditedDocument(*frame);
+    frame->document.modified = false;
+    RecordingPrompts prompts;
+    wxArrayString chosen;
+    chosen.Add(dir.File("pic.png"));
+    prompts.openAnswers = {chosen};
+
+    gui::SendCommand(frame.get(), wxID_OPEN);
+    EXPECT_EQ(prompts.openTitle, "Open File");
+    EXPECT_EQ(prompts.openWildcard, OpenWildcard());
+    ASSERT_EQ(frame->document.frames.size(), 1u);
+    EXPECT_EQ(frame->document.frames[0].GetSize(), wxSize(6, 5));
+    EXPECT_EQ(frame->document.path, dir.File("pic.png"));
+    EXPECT_EQ(frame->document.format, 3);
+    EXPECT_EQ(frame->document.is555, 0);
+    EXPECT_FALSE(frame->document.modified);
+    EXPECT_TRUE(frame->document.undoStack.empty());
+    EXPECT_TRUE(frame->document.redoStack.empty());
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_PIXEL_565));
+    EXPECT_EQ(RecentEntries(*frame), std::vector<wxString>{dir.File("pic.png")});
+    EXPECT_EQ(frame->grid->selection, std::vector<size_t>{0});
+    EXPECT_EQ(frame->GetTitle(), "pic.png - Quorvel");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "1 frame  |  frame 0: 6 x 5");
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(FileCommands, APathFromTheCommandLineIsStoredInFull)
+{
+    gui::TempDir dir;
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File("sub")));
+    ASSERT_TRUE(WritePng(dir.File("pic.png")));
+    const wxString oldCwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.path()));
+    const wxString full = wxGetCwd() + "/pic.png";
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+
+    frame->OpenFile("pic.png");
+    EXPECT_EQ(frame->document.path, full);
+    // The same file by another spelling is still one entry.
+    frame->OpenFile("./sub/../pic.png");
+    EXPECT_EQ(frame->document.path, full);
+    EXPECT_EQ(RecentEntries(*frame), std::vector<wxString>{full});
+    EXPECT_TRUE(prompts.messages.empty());
+    wxSetWorkingDirectory(oldCwd);
+}
+
+TEST(FileCommands, AFailedOpenChangesNothing)
+{
+    gui::TempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.File("broken.s16"), "not a sprite"));
+    gui::MainFrameFixture frame;
+    frame->AddRecentFile("/work/other.s16");
+    MakeEditedDocument(*frame);
+    gui::ScriptedPrompts prompts;
+
+    frame->OpenFile(dir.File("broken.s16"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "Could Not Open");
+    EXPECT_EQ(prompts.messages[0].text, LoadSpriteFile(dir.File("broken.s16"), {}).error);
+    EXPECT_FALSE(prompts.messages[0].text.empty());
+    EXPECT_EQ(prompts.messages[0].style, wxOK | wxICON_ERROR);
+    ExpectEditedDocumentKept(*frame);
+    EXPECT_EQ(RecentEntries(*frame), std::vector<wxString>{"/work/other.s16"});
+}
+
+TEST(FileCommands, ACancelledLoadShowsNothingAndChangesNothing)
+{
+    for (bool cancelled : {true, false}) {
+        gui::MainFrameFixture frame;
+        MakeEditedDocument(*frame);
+        gui::ScriptedPrompts prompts;
+        SpriteLoadResult result;
+        result.error = cancelled ? "Cancelled." : "The file is damaged.";
+        ApplyOpenResult(*frame, "/work/new.s16", std::move(result), cancelled);
+        EXPECT_EQ(prompts.messages.size(), cancelled ? 0u : 1u);
+        ExpectEditedDocumentKept(*frame);
+        EXPECT_TRUE(RecentEntries(*frame).empty());
+    }
+}
+
+TEST(FileCommands, OpenChecksThePixelLayoutOfTheFile)
+{
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    for (int is555 : {1, 0, 1}) {
+        SpriteLoadResult result;
+        result.ok = true;
+        result.frames = {gui::SolidFrame(3, 3, *wxRED)};
+        result.format = 1;
+        result.is555 = is555;
+        ApplyOpenResult(*frame, "/work/walk.s16", std::move(result), false);
+        EXPECT_EQ(frame->document.is555, is555);
+        EXPECT_EQ(frame->GetMenuBar()->IsChecked(ID_PIXEL_555), is555 == 1);
+        EXPECT_EQ(frame->GetMenuBar()->IsChecked(ID_PIXEL_565), is555 == 0);
+    }
+    gui::SendCommand(frame.get(), wxID_NEW);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_PIXEL_565));
+}
+
+TEST(FileCommands, SaveAsProposesTheDocumentsFolderNameAndType)
+{
+    gui::MainFrameFixture frame;
+    RecordingPrompts prompts;
+    gui::SendCommand(frame.get(), wxID_SAVEAS);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "There are no frames to save.");
+    EXPECT_EQ(prompts.messages[0].caption, "Nothing to Save");
+    EXPECT_EQ(prompts.messages[0].style, wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(prompts.saveCalls, 0);
+
+    struct Case {
+        const char* path;
+        int format;
+        const char* dir;
+        const char* name;
+        int filter;
+    } cases[] = {
+        {"/home/u/walk.c16", 2, "/home/u", "walk", 1},
+        {"", 3, "", "sprite", 0},
+        {"/home/u/bg.blk", 5, "/home/u", "bg", 5},
+        {"/p/sheet.bmp", 4, "/p", "sheet", 3},
+    };
+    for (const auto& c : cases) {
+        frame->document.frames = {gui::SolidFrame(2, 2, *wxRED)};
+        frame->document.path = c.path;
+        frame->document.format = c.format;
+        prompts.saveAnswers = {{wxString(), -1}};  // cancelled
+        gui::SendCommand(frame.get(), wxID_SAVEAS);
+        EXPECT_EQ(prompts.saveTitle, "Save As") << c.path;
+        EXPECT_EQ(prompts.saveDir, c.dir) << c.path;
+        EXPECT_EQ(prompts.lastSaveDefaultName, c.name) << c.path;
+        EXPECT_EQ(prompts.saveFilterIn, c.filter) << c.path;
+        EXPECT_EQ(prompts.lastSaveWildcard, SaveAsWildcard());
+        EXPECT_EQ(prompts.lastSaveStyle, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        EXPECT_EQ(frame->document.path, c.path);
+    }
+    EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+TEST(FileCommands, SaveAsksWhereWhenTheDocumentHasNoGameFile)
+{
+    // Untitled, or opened from an ordinary image: Save must not write game
+    // data under the picture's own name.
+    gui::TempDir dir;
+    ASSERT_TRUE(WritePng(dir.File("picture.png")));
+    const wxString before = ReadBytes(dir.File("picture.png"));
+    gui::MainFrameFixture frame;
+    RecordingPrompts prompts;
+    frame->document.frames = {gui::SolidFrame(2, 2, *wxRED)};
+    prompts.saveAnswers = {{wxString(), -1}};
+    gui::SendCommand(frame.get(), wxID_SAVE);
+    EXPECT_EQ(prompts.saveCalls, 1);
+    EXPECT_EQ(prompts.lastSaveDefaultName, "sprite");
+
+    frame->OpenFile(dir.File("picture.png"));
+    ASSERT_EQ(frame->document.path, dir.File("picture.png"));
+    prompts.saveAnswers = {{wxString(), -1}};
+    gui::SendCommand(frame.get(), wxID_SAVE);
+    EXPECT_EQ(prompts.saveCalls, 2);
+    EXPECT_EQ(prompts.saveDir, dir.path());
+    EXPECT_EQ(prompts.lastSaveDefaultName, "picture");
+    EXPECT_EQ(prompts.saveFilterIn, 0);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(ReadBytes(dir.File("picture.png")), before);
+}
+
+TEST(FileCommands, SaveAsAsksBeforeReplacingALengthenedNameOrALoneHed)
+{
+    gui::TempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.File("hero.blk"), "keep me"));
+    ASSERT_TRUE(WriteBytes(dir.File("sheet.hed"), "keep me too"));
+    gui::MainFrameFixture frame;
+    frame->document.frames = {gui::SolidFrame(128, 128, *wxRED)};
+    frame->document.modified = true;
+    RecordingPrompts prompts;
+    prompts.saveAnswers = {{dir.File("hero"), 5}, {dir.File("sheet.bmp"), 0}};
+    prompts.messageAnswers = {wxNO, wxNO};
+
+    gui::SendCommand(frame.get(), wxID_SAVEAS);
+    gui::SendCommand(frame.get(), wxID_SAVEAS);
+    ASSERT_EQ(prompts.messages.size(), 2u);  // the questions, and no save was tried
+    EXPECT_EQ(prompts.messages[0].text, "A file named \"hero.blk\" already exists. Replace it?");
+    EXPECT_EQ(prompts.messages[1].text, "A file named \"sheet.hed\" already exists. Replace it?");
+    for (const auto& message : prompts.messages) {
+        EXPECT_EQ(message.caption, "Replace File");
+        EXPECT_EQ(message.style, wxYES_NO | wxICON_QUESTION);
+    }
+    EXPECT_EQ(ReadBytes(dir.File("hero.blk")), "keep me");
+    EXPECT_EQ(ReadBytes(dir.File("sheet.hed")), "keep me too");
+    EXPECT_FALSE(wxFileExists(dir.File("sheet.bmp")));
+    EXPECT_TRUE(frame->document.path.empty());
+    EXPECT_TRUE(frame->document.modified);
+}
+
+// Needs the real saver and readers.
+TEST(FileCommands, SaveAsWritesEveryFormatAndSaveRewritesIt)
+{
+    gui::TempDir dir;
+    ASSERT_TRUE(wxFileName::Mkdir(dir.File("release.2")));
+    ASSERT_TRUE(WriteBytes(dir.File("old.blk"), "old"));
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* written;
+        int format;
+        int answer;  // to the replace question, 0 when none is expected
+    } cases[] = {
+        {"hero", 5, "hero.blk", 5, 0},
+        {"hero.S32", 5, "hero.S32", 3, 0},
+        {"hero.tar.gz", 1, "hero.tar.gz.c16", 2, 0},
+        {"release.2/hero", 2, "release.2/hero.s16", 1, 0},
+        {"sheet", 3, "sheet.bmp", 4, 0},
+        {"bg", 4, "bg.blk32", 6, 0},
+        {"old", 5, "old.blk", 5, wxYES},
+    };
+    gui::MainFrameFixture frame;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        frame->document.frames = {gui::SolidFrame(128, 128, *wxRED)};
+        frame->document.modified = true;
+        RecordingPrompts prompts;
+        prompts.saveAnswers = {{dir.File(c.typed), c.filter}};
+        if (c.answer)
+            prompts.messageAnswers = {c.answer};
+        gui::SendCommand(frame.get(), wxID_SAVEAS);
+        EXPECT_EQ(prompts.messages.size(), c.answer ? 1u : 0u);
+        const wxString written = dir.File(c.written);
+        EXPECT_TRUE(wxFileExists(written));
+        EXPECT_EQ(frame->document.path, written);
+        EXPECT_EQ(frame->document.format, c.format);
+        EXPECT_FALSE(frame->document.modified);
+        ASSERT_FALSE(RecentEntries(*frame).empty());
+        EXPECT_EQ(RecentEntries(*frame)[0], written);
+        EXPECT_EQ(frame->GetTitle(), wxFileName(written).GetFullName() + " - Quorvel");
+        if (c.format == 4) {
+            EXPECT_TRUE(wxFileExists(dir.File("sheet.hed")));
+        }
+
+        // Save goes back to the same file in the same format, asking nothing.
+        frame->document.modified = true;
+        ASSERT_TRUE(wxRemoveFile(written));
+        gui::SendCommand(frame.get(), wxID_SAVE);
+        EXPECT_EQ(prompts.saveCalls, 1);
+        EXPECT_TRUE(wxFileExists(written));
+        EXPECT_FALSE(frame->document.modified);
+
+        frame->OpenFile(written);
+        EXPECT_EQ(frame->document.format, c.format);
+        ASSERT_EQ(frame->document.frames.size(), 1u);
+        EXPECT_EQ(frame->document.frames[0].GetSize(), wxSize(128, 128));
+        EXPECT_TRUE(prompts.messages.size() <= 1u);
+    }
+}
