@@ -83,7 +83,6 @@ void ApplyOpenResult(MainFrame& frame, const wxString& path, SpriteLoadResult re
     document.is555 = result.is555;
     document.undoStack.clear();
     document.redoStack.clear();
-    result = SpriteLoadResult();
 
     if (wxMenuBar* bar = frame.GetMenuBar())
         bar->Check(document.is555 == 0 ? ID_PIXEL_565 : ID_PIXEL_555, true);
