@@ -1,5 +1,17 @@
 #include "app/main_frame.h"
 
-void MainFrame::OnUserGuide(wxCommandEvent&) {}
+#include "app/about_dialog.h"
+#include "app/prompts.h"
+#include "app/user_guide_dialog.h"
 
-void MainFrame::OnAbout(wxCommandEvent&) {}
+void MainFrame::OnUserGuide(wxCommandEvent&)
+{
+    HelpDialog dialog(this);
+    AppPrompts().ShowModal(dialog);
+}
+
+void MainFrame::OnAbout(wxCommandEvent&)
+{
+    AboutDialog dialog(this);
+    AppPrompts().ShowModal(dialog);
+}
