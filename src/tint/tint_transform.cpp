@@ -10,8 +10,6 @@ namespace {
 // The game holds 127 - weight in 16 bits unsigned: weight 128 keeps 65535.
 int KeepWeight(int weight) { return static_cast<int>(static_cast<uint16_t>(127 - weight)); }
 
-inline int64_t Clamp255(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-
 }  // namespace
 
 TintParams::TintParams(const TintValues& values)
@@ -25,37 +23,6 @@ TintParams::TintParams(const TintValues& values)
       swapWeight(std::abs(values[4] - 128)),
       swapKeep(KeepWeight(std::abs(values[4] - 128)))
 {
-}
-
-Rgb TintParams::Apply(Rgb pixel) const
-{
-    if (neutral)
-        return pixel;
-    const int64_t r1 = Clamp255(int64_t(pixel.red) + redOffset);
-    const int64_t g1 = Clamp255(int64_t(pixel.green) + greenOffset);
-    const int64_t b1 = Clamp255(int64_t(pixel.blue) + blueOffset);
-
-    const int64_t k = rotationKeep;
-    const int64_t a = rotationWeight;
-    int64_t r2, g2, b2;
-    if (!rotationLow) {
-        r2 = (k * r1 + a * g1) >> 7;
-        g2 = (k * g1 + a * b1) >> 7;
-        b2 = (k * b1 + a * r1) >> 7;
-    } else {
-        r2 = (k * r1 + a * b1) >> 7;
-        g2 = (k * g1 + a * r1) >> 7;
-        b2 = (k * b1 + a * g1) >> 7;
-    }
-
-    // Swap mixes red and blue only; green passes through unscaled.
-    const int64_t q = swapKeep;
-    const int64_t s = swapWeight;
-    Rgb out;
-    out.red = static_cast<uint8_t>(Clamp255((q * r2 + s * b2) >> 7));
-    out.green = static_cast<uint8_t>(Clamp255(g2));
-    out.blue = static_cast<uint8_t>(Clamp255((q * b2 + s * r2) >> 7));
-    return out;
 }
 
 Matrix3 RotationSwapMatrix(int rotation, int swap)
