@@ -69,6 +69,8 @@ TEST(TintScore, VectorisedMatchesScalar)
                 v = {128, 128, 128, 0, 0};  // the 64-bit lane path
             if (n == 2)
                 v = {128, 128, 128, 0, 200};
+            if (n == 3)
+                v = {128, 128, 128, 200, 0};
             const double scalar = tint::Score(samples, targets, v, kInf);
             const double fast = context.Score(v, kInf);
             ASSERT_NEAR(fast, scalar, 1e-13 * std::max(1.0, scalar)) << "count " << count << " case " << n;
