@@ -29,6 +29,10 @@ test:
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 		ctest -j $(JOBS) --output-on-failure --no-tests=error
+	@echo "== tint search tests under ThreadSanitizer =="
+	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_HEADLESS=ON -DQUORVEL_TSAN=ON
+	cmake --build build/tsan -j $(JOBS) --target tint_tests
+	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) -R '^TintSearch\.' --output-on-failure --no-tests=error
 
 bench:
 	@scripts/install-deps.sh bench

@@ -10,6 +10,10 @@
 #include "document/sprite_format.h"
 #include "tint/tint_values.h"
 
+// How SpriteDocument::ApplyTint ended: a cancel and a failure (memory ran
+// out) both leave the document unchanged but mean different things to the user.
+enum class ApplyTintOutcome { Applied, Cancelled, Failed };
+
 // The one document the editor works on. A plain record: the main window holds
 // it by value, the views point at it. Frames share pixel data with snapshots,
 // so no frame in the list or in a snapshot is ever changed through its raw
@@ -39,6 +43,8 @@ struct SpriteDocument {
                           const ProgressCallback& progress) const;
 
     // Recolours the chosen frames with a TINT as one undo step; false when
-    // the progress callback cancelled, the document then unchanged.
-    bool ApplyTint(std::vector<size_t> indices, const TintValues& tint, const ProgressCallback& progress);
+    // the progress callback cancelled or memory ran out (outcome, when given,
+    // tells which), the document then unchanged.
+    bool ApplyTint(std::vector<size_t> indices, const TintValues& tint, const ProgressCallback& progress,
+                   ApplyTintOutcome* outcome = nullptr);
 };

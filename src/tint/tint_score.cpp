@@ -1,0 +1,197 @@
+#include "tint/tint_score.h"
+
+#include <immintrin.h>
+
+#include "tint/tint_transform.h"
+
+namespace tint {
+
+double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targets, const TintValues& candidate,
+             double bound, uint64_t& visits)
+{
+    const TintParams params(candidate);
+    double sum = 0.0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double e = SquaredDistance(ToOklab(params.Apply(samples[i].rgb)), targets[i]);
+        sum = sum + samples[i].weight * e;
+        if (sum >= bound) {
+            visits += i + 1;
+            return sum;
+        }
+    }
+    visits += samples.size();
+    return sum;
+}
+
+double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targets, const TintValues& candidate,
+             double bound)
+{
+    uint64_t visits = 0;
+    return Score(samples, targets, candidate, bound, visits);
+}
+
+namespace {
+
+// x^(1/3) for x >= 0. A bit-level first guess of x^(-1/3), Newton steps that
+// need no division, then one correction of the root itself.
+inline __m256d CubeRoot(__m256d x)
+{
+    const __m256i bits = _mm256_castpd_si256(x);
+    // High word / 3 by multiplying with 0xAAAAAAAB and shifting by 33.
+    const __m256i high = _mm256_srli_epi64(bits, 32);
+    const __m256i third = _mm256_srli_epi64(_mm256_mul_epu32(high, _mm256_set1_epi64x(0xAAAAAAABLL)), 33);
+    const __m256i guess = _mm256_slli_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(0x553EF0FF), third), 32);
+    __m256d y = _mm256_castsi256_pd(guess);
+
+    const __m256d fourThirds = _mm256_set1_pd(4.0 / 3.0);
+    const __m256d oneThird = _mm256_set1_pd(1.0 / 3.0);
+    const __m256d xThird = _mm256_mul_pd(x, oneThird);
+    // y <- y * (4 - x y^3) / 3
+    for (int i = 0; i < 5; ++i) {
+        const __m256d y3 = _mm256_mul_pd(_mm256_mul_pd(y, y), y);
+        y = _mm256_mul_pd(y, _mm256_sub_pd(fourThirds, _mm256_mul_pd(xThird, y3)));
+    }
+    const __m256d y2 = _mm256_mul_pd(y, y);
+    __m256d c = _mm256_mul_pd(x, y2);
+    const __m256d residual = _mm256_sub_pd(x, _mm256_mul_pd(_mm256_mul_pd(c, c), c));
+    c = _mm256_add_pd(c, _mm256_mul_pd(_mm256_mul_pd(residual, y2), oneThird));
+    // Zero has no inverse root; its root is zero.
+    return _mm256_blendv_pd(c, _mm256_setzero_pd(), _mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_EQ_OQ));
+}
+
+// The masked form: the plain gather leaves its source undefined.
+inline __m256d Gather(const double* table, __m128i index)
+{
+    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, index, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+}
+
+inline __m128i Clamp255(__m128i v)
+{
+    return _mm_min_epi32(_mm_max_epi32(v, _mm_setzero_si128()), _mm_set1_epi32(255));
+}
+
+}  // namespace
+
+void CubeRoot4(const double* in, double* out) { _mm256_storeu_pd(out, CubeRoot(_mm256_loadu_pd(in))); }
+
+ScoreContext::ScoreContext(const std::vector<Sample>& samples, const std::vector<Oklab>& targets)
+    : count_(samples.size())
+{
+    const size_t padded = (count_ + 3) / 4 * 4;
+    red_.assign(padded, 0);
+    green_.assign(padded, 0);
+    blue_.assign(padded, 0);
+    weight_.assign(padded, 0.0);
+    targetL_.assign(padded, 0.0);
+    targetA_.assign(padded, 0.0);
+    targetB_.assign(padded, 0.0);
+    for (size_t i = 0; i < count_; ++i) {
+        red_[i] = samples[i].rgb.red;
+        green_[i] = samples[i].rgb.green;
+        blue_[i] = samples[i].rgb.blue;
+        weight_[i] = samples[i].weight;
+        targetL_[i] = targets[i].l;
+        targetA_[i] = targets[i].a;
+        targetB_[i] = targets[i].b;
+    }
+}
+
+double ScoreContext::Score(const TintValues& candidate, double bound) const
+{
+    const TintParams p(candidate);
+    const double* lin = LinearLightTable().data();
+    // With both keep weights at 65535 the swap products exceed 32 bits; the
+    // scalar transform handles that case lane by lane.
+    const bool wide = p.rotationKeep > 127 && p.swapKeep > 127;
+
+    const __m128i ro = _mm_set1_epi32(p.redOffset), go = _mm_set1_epi32(p.greenOffset),
+                  bo = _mm_set1_epi32(p.blueOffset);
+    const __m128i k = _mm_set1_epi32(p.rotationKeep), a = _mm_set1_epi32(p.rotationWeight);
+    const __m128i q = _mm_set1_epi32(p.swapKeep), s = _mm_set1_epi32(p.swapWeight);
+    const __m256d m0 = _mm256_set1_pd(kLinearToLms[0]), m1 = _mm256_set1_pd(kLinearToLms[1]),
+                  m2 = _mm256_set1_pd(kLinearToLms[2]), m3 = _mm256_set1_pd(kLinearToLms[3]),
+                  m4 = _mm256_set1_pd(kLinearToLms[4]), m5 = _mm256_set1_pd(kLinearToLms[5]),
+                  m6 = _mm256_set1_pd(kLinearToLms[6]), m7 = _mm256_set1_pd(kLinearToLms[7]),
+                  m8 = _mm256_set1_pd(kLinearToLms[8]);
+    const __m256d n0 = _mm256_set1_pd(kLmsToLab[0]), n1 = _mm256_set1_pd(kLmsToLab[1]),
+                  n2 = _mm256_set1_pd(kLmsToLab[2]), n3 = _mm256_set1_pd(kLmsToLab[3]),
+                  n4 = _mm256_set1_pd(kLmsToLab[4]), n5 = _mm256_set1_pd(kLmsToLab[5]),
+                  n6 = _mm256_set1_pd(kLmsToLab[6]), n7 = _mm256_set1_pd(kLmsToLab[7]),
+                  n8 = _mm256_set1_pd(kLmsToLab[8]);
+
+    double sum = 0.0;
+    alignas(32) double terms[4];
+    for (size_t base = 0; base < count_; base += 4) {
+        __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&red_[base]));
+        __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&green_[base]));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&blue_[base]));
+        if (p.neutral) {
+            // Unchanged pixels.
+        } else if (!wide) {
+            const __m128i r1 = Clamp255(_mm_add_epi32(r, ro));
+            const __m128i g1 = Clamp255(_mm_add_epi32(g, go));
+            const __m128i b1 = Clamp255(_mm_add_epi32(b, bo));
+            __m128i r2, g2, b2;
+            if (!p.rotationLow) {
+                r2 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi32(k, r1), _mm_mullo_epi32(a, g1)), 7);
+                g2 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi32(k, g1), _mm_mullo_epi32(a, b1)), 7);
+                b2 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi32(k, b1), _mm_mullo_epi32(a, r1)), 7);
+            } else {
+                r2 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi32(k, r1), _mm_mullo_epi32(a, b1)), 7);
+                g2 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi32(k, g1), _mm_mullo_epi32(a, r1)), 7);
+                b2 = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi32(k, b1), _mm_mullo_epi32(a, g1)), 7);
+            }
+            r = Clamp255(_mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi32(q, r2), _mm_mullo_epi32(s, b2)), 7));
+            g = Clamp255(g2);
+            b = Clamp255(_mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi32(q, b2), _mm_mullo_epi32(s, r2)), 7));
+        } else {
+            alignas(16) int32_t rr[4], gg[4], bb[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(rr), r);
+            _mm_store_si128(reinterpret_cast<__m128i*>(gg), g);
+            _mm_store_si128(reinterpret_cast<__m128i*>(bb), b);
+            for (int i = 0; i < 4; ++i) {
+                const Rgb out = p.Apply(Rgb{uint8_t(rr[i]), uint8_t(gg[i]), uint8_t(bb[i])});
+                rr[i] = out.red, gg[i] = out.green, bb[i] = out.blue;
+            }
+            r = _mm_load_si128(reinterpret_cast<const __m128i*>(rr));
+            g = _mm_load_si128(reinterpret_cast<const __m128i*>(gg));
+            b = _mm_load_si128(reinterpret_cast<const __m128i*>(bb));
+        }
+
+        const __m256d lr = Gather(lin, r);
+        const __m256d lg = Gather(lin, g);
+        const __m256d lb = Gather(lin, b);
+        const __m256d cl = CubeRoot(
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m0, lr), _mm256_mul_pd(m1, lg)), _mm256_mul_pd(m2, lb)));
+        const __m256d cm = CubeRoot(
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m3, lr), _mm256_mul_pd(m4, lg)), _mm256_mul_pd(m5, lb)));
+        const __m256d cs = CubeRoot(
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m6, lr), _mm256_mul_pd(m7, lg)), _mm256_mul_pd(m8, lb)));
+        const __m256d L =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(n0, cl), _mm256_mul_pd(n1, cm)), _mm256_mul_pd(n2, cs));
+        const __m256d A =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(n3, cl), _mm256_mul_pd(n4, cm)), _mm256_mul_pd(n5, cs));
+        const __m256d B =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(n6, cl), _mm256_mul_pd(n7, cm)), _mm256_mul_pd(n8, cs));
+        const __m256d dl = _mm256_sub_pd(L, _mm256_loadu_pd(&targetL_[base]));
+        const __m256d da = _mm256_sub_pd(A, _mm256_loadu_pd(&targetA_[base]));
+        const __m256d db = _mm256_sub_pd(B, _mm256_loadu_pd(&targetB_[base]));
+        const __m256d e =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dl, dl), _mm256_mul_pd(da, da)), _mm256_mul_pd(db, db));
+        _mm256_store_pd(terms, _mm256_mul_pd(_mm256_loadu_pd(&weight_[base]), e));
+
+        // Summed in sample order, so the early stop is the reference's.
+        const size_t lanes = count_ - base < 4 ? count_ - base : 4;
+        for (size_t i = 0; i < lanes; ++i) {
+            sum = sum + terms[i];
+            if (sum >= bound) {
+                visits_ += base + i + 1;
+                return sum;
+            }
+        }
+    }
+    visits_ += count_;
+    return sum;
+}
+
+}  // namespace tint

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tint/oklab.h"
+#include "tint/tint_colour.h"
+#include "tint/tint_values.h"
+
+namespace tint {
+
+// One source colour and its share of the source; the weights sum to 1.
+struct Sample {
+    Rgb rgb;
+    double weight = 0.0;
+};
+
+// Weighted sum of squared OKLab distances between the TINT of every sample
+// and its target. Stops early, returning the partial sum, once the sum
+// reaches the bound. The plain reference for ScoreContext::Score.
+double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targets, const TintValues& candidate,
+             double bound);
+
+// The same, adding the number of samples looked at to visits.
+double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targets, const TintValues& candidate,
+             double bound, uint64_t& visits);
+
+// The same score over samples and targets laid out for AVX2, four samples
+// per step. Built once per search; scoring allocates nothing.
+class ScoreContext {
+public:
+    ScoreContext(const std::vector<Sample>& samples, const std::vector<Oklab>& targets);
+
+    double Score(const TintValues& candidate, double bound) const;
+
+    // Samples looked at by every Score call so far (for the benchmark).
+    uint64_t SampleVisits() const { return visits_; }
+
+private:
+    size_t count_ = 0;
+    // Padded to a multiple of four with zero-weight entries.
+    std::vector<int32_t> red_, green_, blue_;
+    std::vector<double> weight_, targetL_, targetA_, targetB_;
+    mutable uint64_t visits_ = 0;
+};
+
+// Cube root of four non-negative doubles, within a few units in the last
+// place of std::cbrt. Exposed so a test can hold it against std::cbrt.
+void CubeRoot4(const double* in, double* out);
+
+}  // namespace tint

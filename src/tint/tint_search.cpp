@@ -1,0 +1,249 @@
+#include "tint/tint_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "tint/hsl_adjust.h"
+#include "tint/tint_transform.h"
+
+namespace tint {
+
+namespace {
+
+constexpr size_t kCandidateCount = 255 * 128;
+constexpr size_t kMaxSeeds = 10;
+constexpr int kSeedSpacing = 8;
+constexpr double kRidge = 0.0001;
+
+bool IsSet(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+FitResult Cancelled()
+{
+    FitResult result;
+    result.cancelled = true;
+    return result;
+}
+
+int ClampByte(double v)
+{
+    if (!(v > 0.0))  // also NaN
+        return 0;
+    return v > 255.0 ? 255 : static_cast<int>(v);
+}
+
+// Solves A o = b (3 x 3) by Gauss-Jordan elimination with partial pivoting.
+std::array<double, 3> Solve(double aug[3][4])
+{
+    for (int k = 0; k < 3; ++k) {
+        int pivot = k;
+        for (int row = k + 1; row < 3; ++row)
+            if (std::fabs(aug[row][k]) > std::fabs(aug[pivot][k]))
+                pivot = row;
+        if (pivot != k)
+            for (int c = 0; c < 4; ++c)
+                std::swap(aug[k][c], aug[pivot][c]);
+        for (int row = 0; row < 3; ++row) {
+            if (row == k)
+                continue;
+            const double f = aug[row][k] / aug[k][k];
+            for (int c = 0; c < 4; ++c)
+                aug[row][c] -= f * aug[k][c];
+        }
+    }
+    return {aug[0][3] / aug[0][0], aug[1][3] / aug[1][1], aug[2][3] / aug[2][2]};
+}
+
+}  // namespace
+
+void SortCandidates(std::vector<FitCandidate>& candidates)
+{
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const FitCandidate& x, const FitCandidate& y) { return x.residual < y.residual; });
+}
+
+std::vector<FitCandidate> PickSeeds(const std::vector<FitCandidate>& sorted)
+{
+    std::vector<FitCandidate> seeds;
+    seeds.reserve(kMaxSeeds);
+    for (const FitCandidate& c : sorted) {
+        const bool near = std::any_of(seeds.begin(), seeds.end(), [&](const FitCandidate& s) {
+            return std::abs(s.rotation - c.rotation) <= kSeedSpacing && std::abs(s.swap - c.swap) <= kSeedSpacing;
+        });
+        if (near)
+            continue;
+        seeds.push_back(c);
+        if (seeds.size() == kMaxSeeds)
+            break;
+    }
+    return seeds;
+}
+
+FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& shift, const std::atomic<bool>* cancel)
+{
+    return FindClosestTint(samples, shift, cancel, ScoreKernel::Vectorised, nullptr);
+}
+
+FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& shift, const std::atomic<bool>* cancel,
+                          ScoreKernel kernel, SearchStats* stats)
+{
+    if (IsSet(cancel))
+        return Cancelled();
+    if (samples.empty() || shift.IsZero())
+        return FitResult{};
+
+    // Targets and weighted means.
+    std::vector<Rgb> targets;
+    std::vector<Oklab> targetLab;
+    targets.reserve(samples.size());
+    targetLab.reserve(samples.size());
+    double sMean[3] = {0, 0, 0};
+    double tMean[3] = {0, 0, 0};
+    for (const Sample& sample : samples) {
+        const Rgb t = AdjustHsl(sample.rgb, shift);
+        targets.push_back(t);
+        targetLab.push_back(ToOklab(t));
+        const double src[3] = {double(sample.rgb.red), double(sample.rgb.green), double(sample.rgb.blue)};
+        const double dst[3] = {double(t.red), double(t.green), double(t.blue)};
+        for (int j = 0; j < 3; ++j) {
+            sMean[j] += sample.weight * src[j];
+            tMean[j] += sample.weight * dst[j];
+        }
+    }
+
+    // Source covariance C and cross covariance X.
+    double C[3][3] = {};
+    double X[3][3] = {};
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const Sample& sample = samples[i];
+        const double ds[3] = {sample.rgb.red - sMean[0], sample.rgb.green - sMean[1], sample.rgb.blue - sMean[2]};
+        const double dt[3] = {targets[i].red - tMean[0], targets[i].green - tMean[1], targets[i].blue - tMean[2]};
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) {
+                C[j][k] += sample.weight * ds[j] * ds[k];
+                X[j][k] += sample.weight * ds[j] * dt[k];
+            }
+    }
+
+    // Prefilter: how well each rotation and swap can fit, as a linear model.
+    std::vector<FitCandidate> candidates;
+    candidates.reserve(kCandidateCount);
+    for (int rotation = 1; rotation <= 255; ++rotation) {
+        if (IsSet(cancel))
+            return Cancelled();
+        for (int swap = 128; swap <= 255; ++swap) {
+            const Matrix3 m = RotationSwapMatrix(rotation, swap);
+            double residual = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                const double* row = &m[3 * i];
+                double quad = 0.0;
+                double cross = 0.0;
+                for (int j = 0; j < 3; ++j) {
+                    for (int k = 0; k < 3; ++k)
+                        quad += row[j] * row[k] * C[j][k];
+                    cross += row[j] * X[j][i];
+                }
+                residual += quad - 2.0 * cross;
+            }
+            candidates.push_back(FitCandidate{residual, rotation, swap});
+        }
+    }
+    SortCandidates(candidates);
+    const std::vector<FitCandidate> seeds = PickSeeds(candidates);
+
+    const ScoreContext context(samples, targetLab);
+    SearchStats local;
+    auto score = [&](const TintValues& v, double bound) {
+        ++local.scoreCalls;
+        if (kernel == ScoreKernel::Vectorised)
+            return context.Score(v, bound);
+        return Score(samples, targetLab, v, bound, local.sampleVisits);
+    };
+    auto finish = [&](FitResult result) {
+        if (stats) {
+            stats->scoreCalls += local.scoreCalls;
+            stats->sampleVisits +=
+                kernel == ScoreKernel::Vectorised ? context.SampleVisits() : local.sampleVisits;
+        }
+        return result;
+    };
+
+    constexpr double kNoBound = std::numeric_limits<double>::infinity();
+    TintValues best = kNeutralTint;
+    double bestScore = score(best, kNoBound);
+
+    static constexpr int kLow[5] = {0, 0, 0, 1, 128};
+    for (const FitCandidate& seed : seeds) {
+        if (IsSet(cancel))
+            return finish(Cancelled());
+
+        // Closed-form offsets for this rotation and swap.
+        const Matrix3 m = RotationSwapMatrix(seed.rotation, seed.swap);
+        double d[3];
+        for (int i = 0; i < 3; ++i)
+            d[i] = tMean[i] - (m[3 * i] * sMean[0] + m[3 * i + 1] * sMean[1] + m[3 * i + 2] * sMean[2]);
+        double aug[3][4];
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                aug[r][c] = m[r] * m[c] + m[3 + r] * m[3 + c] + m[6 + r] * m[6 + c] + (r == c ? kRidge : 0.0);
+            aug[r][3] = m[r] * d[0] + m[3 + r] * d[1] + m[6 + r] * d[2];
+        }
+        const std::array<double, 3> o = Solve(aug);
+
+        TintValues p = {ClampByte(std::floor(o[0] + 0.5) + 128), ClampByte(std::floor(o[1] + 0.5) + 128),
+                        ClampByte(std::floor(o[2] + 0.5) + 128), seed.rotation, seed.swap};
+        double s = score(p, kNoBound);
+
+        for (int step = 32; step >= 1; step /= 2) {
+            bool changed = true;
+            while (changed) {
+                changed = false;
+                if (IsSet(cancel))
+                    return finish(Cancelled());
+                for (int i = 0; i < 5; ++i) {
+                    const int v = p[i];
+                    bool lowered = false;
+                    if (v - step >= kLow[i]) {
+                        TintValues trial = p;
+                        trial[i] = v - step;
+                        const double t = score(trial, s);
+                        if (t < s) {
+                            p = trial;
+                            s = t;
+                            changed = true;
+                            lowered = true;
+                        }
+                    }
+                    // After a step down the step up would land on the point
+                    // just left, which scored worse: no need to score it.
+                    if (!lowered && p[i] + step <= 255) {
+                        TintValues trial = p;
+                        trial[i] = p[i] + step;
+                        const double t = score(trial, s);
+                        if (t < s) {
+                            p = trial;
+                            s = t;
+                            changed = true;
+                        }
+                    }
+                }
+            }
+        }
+        if (s < bestScore) {
+            best = p;
+            bestScore = s;
+        }
+    }
+
+    FitResult result;
+    result.red = best[0];
+    result.green = best[1];
+    result.blue = best[2];
+    result.rotation = best[3];
+    result.swap = best[4];
+    return finish(result);
+}
+
+}  // namespace tint

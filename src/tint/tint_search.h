@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "tint/tint_colour.h"
+#include "tint/tint_score.h"
+
+namespace tint {
+
+// The values found; a cancelled search always carries five 128s.
+struct FitResult {
+    int red = 128;
+    int green = 128;
+    int blue = 128;
+    int rotation = 128;
+    int swap = 128;
+    bool cancelled = false;
+
+    TintValues Values() const { return {red, green, blue, rotation, swap}; }
+};
+
+// One rotation and swap pair of the prefilter with its least-squares residual.
+struct FitCandidate {
+    double residual = 0.0;
+    int rotation = 1;   // 1 to 255
+    int swap = 128;     // 128 to 255
+};
+
+// Which score kernel a search runs on, and what it cost; for the benchmark
+// and for holding the two kernels against each other.
+enum class ScoreKernel { Vectorised, Scalar };
+struct SearchStats {
+    uint64_t scoreCalls = 0;
+    uint64_t sampleVisits = 0;
+};
+
+// The TINT whose effect comes closest, in OKLab, to the HSL shift on the
+// samples. A set cancel flag (which may be null) ends it with five 128s.
+// Throws only what allocation throws.
+FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& shift, const std::atomic<bool>* cancel);
+
+FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& shift, const std::atomic<bool>* cancel,
+                          ScoreKernel kernel, SearchStats* stats);
+
+// The prefilter's candidate order and the seeds taken from it; visible for
+// the tests of their tie and spacing rules.
+void SortCandidates(std::vector<FitCandidate>& candidates);
+std::vector<FitCandidate> PickSeeds(const std::vector<FitCandidate>& sorted);
+
+}  // namespace tint

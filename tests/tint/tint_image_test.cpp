@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "tint/hsl_adjust.h"
+#include "tint/tint_image.h"
+
+namespace {
+
+wxImage Noise(int width, int height, bool alpha, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    wxImage image(width, height, false);
+    for (int i = 0; i < width * height * 3; ++i)
+        image.GetData()[i] = static_cast<unsigned char>(rng());
+    if (alpha) {
+        image.InitAlpha();
+        for (int i = 0; i < width * height; ++i)
+            image.GetAlpha()[i] = rng() % 3 == 0 ? 0 : static_cast<unsigned char>(rng());
+    }
+    return image;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    const size_t n = size_t(a.GetWidth()) * a.GetHeight();
+    if (a.GetSize() != b.GetSize() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    if (std::memcmp(a.GetData(), b.GetData(), n * 3) != 0)
+        return false;
+    return !a.HasAlpha() || std::memcmp(a.GetAlpha(), b.GetAlpha(), n) == 0;
+}
+
+}  // namespace
+
+TEST(TintImage, VectorisedRowsMatchScalar)
+{
+    const TintValues tints[] = {{128, 128, 128, 128, 129}, {200, 30, 128, 1, 255}, {0, 255, 90, 255, 128},
+                                {140, 120, 110, 60, 180},  {128, 128, 128, 0, 140}, {128, 128, 128, 200, 0},
+                                {255, 255, 255, 0, 0},     {5, 250, 128, 127, 129}};
+    std::mt19937 rng(5);
+    for (const TintValues& t : tints) {
+        const tint::TintParams params(t);
+        for (int width = 0; width <= 50; ++width) {
+            for (bool withAlpha : {false, true}) {
+                std::vector<unsigned char> rgb(size_t(width) * 3), alpha(width);
+                for (auto& b : rgb)
+                    b = static_cast<unsigned char>(rng());
+                for (auto& a : alpha)
+                    a = rng() % 4 == 0 ? 0 : 255;
+                std::vector<unsigned char> fast = rgb, plain = rgb;
+                tint::ApplyToRow(params, fast.data(), withAlpha ? alpha.data() : nullptr, width);
+                tint::ApplyToRowScalar(params, plain.data(), withAlpha ? alpha.data() : nullptr, width);
+                ASSERT_EQ(fast, plain) << "width " << width << " rotation " << t[3] << " swap " << t[4];
+            }
+        }
+    }
+}
+
+TEST(TintImage, RecoloursVisiblePixelsOnly)
+{
+    const wxImage source = Noise(37, 9, true, 1);
+    const wxImage before = source.Copy();
+    const TintValues t = {150, 100, 128, 90, 170};
+    const wxImage out = tint::ApplyToImage(source, t, {});
+    ASSERT_TRUE(out.IsOk());
+    EXPECT_NE(out.GetData(), source.GetData());
+    EXPECT_TRUE(SamePixels(source, before)) << "source changed";
+    ASSERT_TRUE(out.HasAlpha());
+    EXPECT_EQ(std::memcmp(out.GetAlpha(), source.GetAlpha(), 37 * 9), 0);
+    const tint::TintParams params(t);
+    for (int i = 0; i < 37 * 9; ++i) {
+        const unsigned char* s = source.GetData() + 3 * i;
+        const unsigned char* o = out.GetData() + 3 * i;
+        const tint::Rgb expect =
+            source.GetAlpha()[i] == 0 ? tint::Rgb{s[0], s[1], s[2]} : params.Apply({s[0], s[1], s[2]});
+        ASSERT_EQ(o[0], expect.red) << i;
+        ASSERT_EQ(o[1], expect.green) << i;
+        ASSERT_EQ(o[2], expect.blue) << i;
+    }
+
+    // No alpha channel: every pixel changes and none is added.
+    const wxImage opaque = Noise(20, 3, false, 2);
+    const wxImage tinted = tint::ApplyToImage(opaque, t, {});
+    EXPECT_FALSE(tinted.HasAlpha());
+    const tint::Rgb first = params.Apply({opaque.GetData()[0], opaque.GetData()[1], opaque.GetData()[2]});
+    EXPECT_EQ(tinted.GetData()[0], first.red);
+}
+
+TEST(TintImage, RowProgressAndCancel)
+{
+    const wxImage source = Noise(5, 40, false, 3);
+    std::vector<std::pair<int, int>> calls;
+    const auto record = [&](int row, int rows) {
+        calls.emplace_back(row, rows);
+        return true;
+    };
+    ASSERT_TRUE(tint::ApplyToImage(source, {90, 128, 128, 128, 128}, record).IsOk());
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 40}, {32, 40}, {40, 40}}));
+
+    // Neutral with a callback still walks and reports, changing nothing.
+    calls.clear();
+    const wxImage same = tint::ApplyToImage(source, kNeutralTint, record);
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_TRUE(SamePixels(same, source));
+    EXPECT_NE(same.GetData(), source.GetData());
+
+    // A stop at any call, the last one included, gives an invalid image.
+    for (int stopAt : {0, 32, 40}) {
+        const wxImage out = tint::ApplyToImage(source, {90, 128, 128, 128, 128},
+                                               [&](int row, int) { return row != stopAt; });
+        EXPECT_FALSE(out.IsOk()) << stopAt;
+    }
+
+    calls.clear();
+    EXPECT_FALSE(tint::ApplyToImage(wxImage(), {90, 128, 128, 128, 128}, record).IsOk());
+    EXPECT_FALSE(tint::ApplyToImage(wxImage(), kNeutralTint, {}).IsOk());
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST(TintImage, CopyKeepsMaskAndOwnsItsPixels)
+{
+    wxImage source = Noise(4, 4, false, 4);
+    source.SetMaskColour(1, 2, 3);
+    source.SetOption("ResolutionX", 72);
+    const wxImage copy = tint::ApplyToImage(source, kNeutralTint, {});
+    ASSERT_TRUE(copy.IsOk());
+    EXPECT_TRUE(SamePixels(copy, source));
+    EXPECT_NE(copy.GetData(), source.GetData());
+    EXPECT_TRUE(copy.HasMask());
+    EXPECT_EQ(copy.GetMaskGreen(), 2);
+    EXPECT_EQ(copy.GetOptionInt("ResolutionX"), 72);
+}
+
+TEST(TintImage, AdjustImageHsl)
+{
+    const wxImage source = Noise(6, 5, true, 6);
+    const wxImage same = tint::AdjustImageHsl(source, {});
+    EXPECT_TRUE(SamePixels(same, source));
+    EXPECT_NE(same.GetData(), source.GetData());
+    EXPECT_FALSE(tint::AdjustImageHsl(wxImage(), {30, 0, 0}).IsOk());
+
+    const tint::HslShift shift{100, -20, 10};
+    const wxImage out = tint::AdjustImageHsl(source, shift);
+    for (int i = 0; i < 30; ++i) {
+        const unsigned char* s = source.GetData() + 3 * i;
+        const tint::Rgb expect =
+            source.GetAlpha()[i] == 0 ? tint::Rgb{s[0], s[1], s[2]} : tint::AdjustHsl({s[0], s[1], s[2]}, shift);
+        EXPECT_EQ(out.GetData()[3 * i], expect.red) << i;
+        EXPECT_EQ(out.GetData()[3 * i + 2], expect.blue) << i;
+        EXPECT_EQ(out.GetAlpha()[i], source.GetAlpha()[i]);
+    }
+}
