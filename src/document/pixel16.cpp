@@ -42,11 +42,10 @@ void UnpackScalar(const uint8_t* values, size_t count, int is555, uint8_t* rgb, 
 
 #if defined(__AVX2__)
 
-// pshufb masks that move bytes between 16 interleaved RGB pixels (three
-// 16-byte vectors) and 16 bytes of one channel; 0x80 yields a zero byte.
+// pshufb masks that interleave three 16-byte planes (R, G, B of 16 pixels)
+// into three 16-byte vectors of RGB; 0x80 yields a zero byte.
 struct ChannelShuffles {
-    uint8_t split[3][3][16];  // [channel][source vector][byte]: RGB -> planes
-    uint8_t merge[3][3][16];  // [output vector][channel][byte]: planes -> RGB
+    uint8_t merge[3][3][16];  // [output vector][channel][byte]
 };
 
 constexpr ChannelShuffles MakeShuffles()
@@ -55,8 +54,6 @@ constexpr ChannelShuffles MakeShuffles()
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 16; ++j) {
-                const int from = 3 * j + c;
-                s.split[c][k][j] = uint8_t(from / 16 == k ? from % 16 : 0x80);
                 const int to = 16 * k + j;
                 s.merge[k][c][j] = uint8_t(to % 3 == c ? to / 3 : 0x80);
             }
@@ -76,33 +73,67 @@ inline __m128i Gather(__m128i a0, __m128i a1, __m128i a2, const uint8_t (&masks)
                         _mm_shuffle_epi8(a2, Mask(masks[2])));
 }
 
+// pshufb masks spreading four RGB pixels of a 128-bit lane into 32-bit
+// lanes R << 16 | G << 8 | B. Lane loads start 0, 12, 24 and 32 bytes into a
+// group of 16 pixels (the last one 4 bytes early, so nothing past the group is
+// read): the first three find pixel k at byte 3k, the last at 4 + 3k.
+struct SpreadMasks {
+    uint8_t first[32], second[32];
+};
+
+constexpr SpreadMasks MakeSpreadMasks()
+{
+    SpreadMasks m{};
+    for (int lane = 0; lane < 2; ++lane)
+        for (int k = 0; k < 4; ++k) {
+            for (int which = 0; which < 2; ++which) {
+                uint8_t* mask = (which ? m.second : m.first) + lane * 16 + k * 4;
+                const int at = (which == 1 && lane == 1 ? 4 : 0) + 3 * k;
+                mask[0] = uint8_t(at + 2);
+                mask[1] = uint8_t(at + 1);
+                mask[2] = uint8_t(at);
+                mask[3] = 0x80;
+            }
+        }
+    return m;
+}
+
+alignas(32) constexpr SpreadMasks kSpread = MakeSpreadMasks();
+
+inline __m256i Load2(const uint8_t* low, const uint8_t* high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
 // 16 pixels a step; count is a multiple of 16.
 void PackAvx2(const uint8_t* rgb, const uint8_t* alpha, size_t count, int is555, uint16_t* out)
 {
+    const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread.first));
+    const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread.second));
     const __m256i black = _mm256_set1_epi16(short(is555 ? 0x0421 : 0x0821));
-    const __m256i redMask = _mm256_set1_epi16(short(is555 ? 0x7C00 : 0xF800));
-    const __m256i greenMask = _mm256_set1_epi16(short(is555 ? 0x03E0 : 0x07E0));
-    const __m128i redShift = _mm_cvtsi32_si128(is555 ? 7 : 8);
-    const __m128i greenShift = _mm_cvtsi32_si128(is555 ? 2 : 3);
+    const __m256i redMask = _mm256_set1_epi32(is555 ? 0x7C00 : 0xF800);
+    const __m256i greenMask = _mm256_set1_epi32(is555 ? 0x03E0 : 0x07E0);
+    const __m256i blueMask = _mm256_set1_epi32(0x1F);
+    const __m128i redShift = _mm_cvtsi32_si128(is555 ? 9 : 8);
+    const __m128i greenShift = _mm_cvtsi32_si128(is555 ? 6 : 5);
     const __m256i half = _mm256_set1_epi16(127);
     const __m256i zero = _mm256_setzero_si256();
+    auto pack = [&](__m256i x) {
+        return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srl_epi32(x, redShift), redMask),
+                                               _mm256_and_si256(_mm256_srl_epi32(x, greenShift), greenMask)),
+                               _mm256_and_si256(_mm256_srli_epi32(x, 3), blueMask));
+    };
     for (size_t i = 0; i < count; i += 16) {
         const uint8_t* p = rgb + i * 3;
-        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-        const __m256i r = _mm256_cvtepu8_epi16(Gather(a0, a1, a2, kShuffles.split[0]));
-        const __m256i g = _mm256_cvtepu8_epi16(Gather(a0, a1, a2, kShuffles.split[1]));
-        const __m256i b = _mm256_cvtepu8_epi16(Gather(a0, a1, a2, kShuffles.split[2]));
-        __m256i v = _mm256_or_si256(
-            _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(r, redShift), redMask),
-                            _mm256_and_si256(_mm256_sll_epi16(g, greenShift), greenMask)),
-            _mm256_srli_epi16(b, 3));
+        const __m256i a = pack(_mm256_shuffle_epi8(Load2(p, p + 12), first));
+        const __m256i b = pack(_mm256_shuffle_epi8(Load2(p + 24, p + 32), second));
+        __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
         v = _mm256_or_si256(v, _mm256_and_si256(_mm256_cmpeq_epi16(v, zero), black));
         if (alpha) {
-            const __m256i a =
+            const __m256i level =
                 _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i)));
-            v = _mm256_and_si256(v, _mm256_cmpgt_epi16(a, half));
+            v = _mm256_and_si256(v, _mm256_cmpgt_epi16(level, half));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
     }
