@@ -58,7 +58,8 @@ bool ProgressReporter::operator()(int value, int total, const wxString& message)
     }
     const bool ok = position == kPulsing ? dialog->Pulse(message) : dialog->Update(position, message);
     shownPosition_ = position;
-    lastUpdateMicros_ = now;
+    // Counted from when the redraw ended: a slow redraw isn't followed at once by another.
+    lastUpdateMicros_ = stopWatch.TimeInMicro();
     if (!ok)
         cancelled = true;
     return ok;
