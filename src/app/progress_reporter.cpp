@@ -1,21 +1,37 @@
 #include "app/progress_reporter.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr long kShowAfterMicros = 200000;
+// A call that would show the same thing again waits this long, so an
+// operation may report a million small steps for nothing.
+constexpr long kRefreshMicros = 50000;
+constexpr int kScale = 1000;
+
+}  // namespace
+
 ProgressReporter::ProgressReporter(wxWindow* parentWindow, const wxString& dialogTitle)
     : parent(parentWindow), title(dialogTitle)
 {
     stopWatch.Start();
 }
 
-ProgressReporter::~ProgressReporter() = default;
+ProgressReporter::~ProgressReporter()
+{
+    // Deleting the dialog re-enables the windows it disabled.
+    dialog.reset();
+}
 
 bool ProgressReporter::EnsureDialog()
 {
     if (dialog)
         return true;
-    if (stopWatch.TimeInMicro() <= 199999)
+    if (stopWatch.TimeInMicro() < kShowAfterMicros)
         return false;
     dialog = std::make_unique<wxProgressDialog>(
-        title, " ", 1000, parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+        title, " ", kScale, parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
     return true;
 }
 
@@ -23,19 +39,27 @@ bool ProgressReporter::operator()(int value, int total, const wxString& message)
 {
     if (cancelled)
         return false;
-    bool ok = true;
-    if (total < 1) {
-        if (!EnsureDialog())
-            return true;
-        ok = dialog->Pulse(message);
-    } else {
-        if (!EnsureDialog())
-            return true;
-        long long position = (long long)value * 1000 / total;
-        if (position > 1000)
-            position = 1000;
-        ok = dialog->Update(int(position), message);
+    if (!EnsureDialog())
+        return true;
+
+    int position = kPulsing;
+    if (total >= 1) {
+        // Never the maximum: an auto-hide dialog at its maximum hides itself
+        // and re-enables every window while the operation may still run (the
+        // next file of an import), so it closes only with the reporter.
+        const long long scaled = (long long)value * kScale / total;
+        position = int(std::clamp<long long>(scaled, 0, kScale - 1));
     }
+    const wxLongLong now = stopWatch.TimeInMicro();
+    if (position == shownPosition_ && now - lastUpdateMicros_ < kRefreshMicros) {
+        if (dialog->WasCancelled())
+            cancelled = true;
+        return !cancelled;
+    }
+    const bool ok = position == kPulsing ? dialog->Pulse(message) : dialog->Update(position, message);
+    shownPosition_ = position;
+    // Counted from when the redraw ended: a slow redraw isn't followed at once by another.
+    lastUpdateMicros_ = stopWatch.TimeInMicro();
     if (!ok)
         cancelled = true;
     return ok;

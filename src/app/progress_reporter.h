@@ -25,4 +25,11 @@ public:
     wxStopWatch stopWatch;
     std::unique_ptr<wxProgressDialog> dialog;
     bool cancelled = false;
+
+private:
+    // What the dialog shows now: a bar position, kPulsing, or kNothingShown.
+    static constexpr int kNothingShown = -2;
+    static constexpr int kPulsing = -1;
+    int shownPosition_ = kNothingShown;
+    wxLongLong lastUpdateMicros_ = 0;
 };

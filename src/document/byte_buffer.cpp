@@ -1,8 +1,17 @@
 #include "document/byte_buffer.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include <wx/file.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <wx/filename.h>
 
 void AppendU32(std::vector<uint8_t>& bytes, uint32_t value)
@@ -43,18 +52,97 @@ uint16_t ByteReader::ReadU16()
     return uint16_t(p[0] | p[1] << 8);
 }
 
-bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
+namespace {
+
+const char kOpenMessage[] = "Could not open the file for writing.";
+const char kWriteMessage[] = "Could not write the whole file.";
+
+std::string DirectoryOf(const std::string& path)
 {
-    wxFile file;
-    if (!file.Open(path, wxFile::write)) {
-        error = "Could not open the file for writing.";
-        return false;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// Follows symlinks so the real file is replaced and the link survives. A
+// missing last component is a new file.
+bool ResolveTarget(const std::string& path, std::string& target)
+{
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0) {
+            target = current;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t length = readlink(current.c_str(), link.data(), link.size());
+        if (length < 0 || size_t(length) >= link.size())
+            return false;
+        link.resize(size_t(length));
+        current = link.front() == '/' ? link : DirectoryOf(current) + "/" + link;
     }
-    if (file.Write(bytes.data(), bytes.size()) != bytes.size()) {
-        error = "Could not write the whole file.";
-        return false;
+    return false;
+}
+
+// A fresh file beside target, made with O_EXCL so nothing existing is reused;
+// mode 0666 lets the umask (and a default ACL) decide for a new file.
+int CreateTempBeside(const std::string& target, std::string& temp)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string dir = DirectoryOf(target);
+    const size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.size() > 200)
+        base.resize(200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[40];
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        std::snprintf(suffix, sizeof suffix, ".%x%x%04x.tmp", unsigned(getpid()), unsigned(ticks & 0xFFFFF),
+                      counter.fetch_add(1) & 0xFFFF);
+        temp = dir + "/." + base + suffix;
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            break;
+    }
+    temp.clear();
+    return -1;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    // One write() stops short above 0x7ffff000 bytes; keep going until done.
+    size_t done = 0;
+    while (done < size) {
+        const size_t chunk = std::min<size_t>(size - done, size_t(1) << 30);
+        const ssize_t written = write(fd, data + done, chunk);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+            return false;
+        done += size_t(written);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
+{
+    PendingFileWrite write;
+    return write.Prepare(path, bytes, error) && write.Commit(error);
 }
 
 PendingFileWrite::~PendingFileWrite()
@@ -64,25 +152,71 @@ PendingFileWrite::~PendingFileWrite()
 
 bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
 {
-    (void)error;
-    path_ = path;
-    bytes_ = bytes;
-    prepared_ = true;
+    Abort();
+    const wxCharBuffer encoded = path.fn_str();
+    if (!encoded.data() || !*encoded.data() || !ResolveTarget(encoded.data(), target_)) {
+        error = kOpenMessage;
+        return false;
+    }
+
+    struct stat existing;
+    const bool exists = stat(target_.c_str(), &existing) == 0;
+    // Only a regular file is replaced, and only one we could have opened for
+    // writing: a read-only file stays protected.
+    if (exists && (!S_ISREG(existing.st_mode) || access(target_.c_str(), W_OK) != 0)) {
+        error = kOpenMessage;
+        return false;
+    }
+
+    const int fd = CreateTempBeside(target_, temp_);
+    if (fd < 0) {
+        error = kOpenMessage;
+        return false;
+    }
+    bool ok = true;
+    if (exists) {
+        // Keep the owner where we may (best effort) and the permissions always.
+        [[maybe_unused]] const int owner = fchown(fd, existing.st_uid, existing.st_gid);
+        ok = fchmod(fd, existing.st_mode & 07777) == 0;
+    }
+    ok = ok && WriteAll(fd, bytes.data(), bytes.size());
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        Abort();
+        error = kWriteMessage;
+        return false;
+    }
     return true;
 }
 
 bool PendingFileWrite::Commit(wxString& error)
 {
-    if (!prepared_)
+    if (temp_.empty()) {
+        error = kOpenMessage;
         return false;
-    prepared_ = false;
-    return WriteFileBytes(path_, bytes_, error);
+    }
+    if (rename(temp_.c_str(), target_.c_str()) != 0) {
+        Abort();
+        error = kOpenMessage;
+        return false;
+    }
+    temp_.clear();
+    // The rename is only durable once the folder is on disk too. It has
+    // happened either way, so a folder that can't be synced is not a failure.
+    const int dir = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
 }
 
 void PendingFileWrite::Abort()
 {
-    prepared_ = false;
-    bytes_.clear();
+    if (!temp_.empty())
+        unlink(temp_.c_str());
+    temp_.clear();
 }
 
 wxString HedPathFor(const wxString& path)
@@ -94,14 +228,19 @@ wxString HedPathFor(const wxString& path)
 
 wxImage MakeTransparentImage(int width, int height)
 {
+    // wxImage sizes its RGB buffer in int; refuse before it can overflow.
     if (width < 1 || height < 1 || int64_t(width) * height * 3 >= (int64_t(1) << 31))
         return wxImage();
-    wxImage image;
-    if (!image.Create(width, height, true))
+    // Allocated here, checked, because wxImage::InitAlpha doesn't check.
+    const size_t pixels = size_t(width) * size_t(height);
+    auto* rgb = static_cast<unsigned char*>(std::calloc(pixels, 3));
+    auto* alpha = static_cast<unsigned char*>(std::calloc(pixels, 1));
+    if (!rgb || !alpha) {
+        std::free(rgb);
+        std::free(alpha);
         return wxImage();
-    image.InitAlpha();
-    std::memset(image.GetAlpha(), 0, size_t(width) * size_t(height));
-    return image;
+    }
+    return wxImage(width, height, rgb, alpha, false);
 }
 
 wxImage CropFrame(const wxImage& source, int x, int y, int width, int height)
@@ -139,6 +278,32 @@ void AppendFrame(std::vector<wxImage>& frames, const wxImage& image)
 {
     frames.push_back(image);
     wxImage& added = frames.back();
-    if (added.IsOk() && !added.HasAlpha())
-        added.InitAlpha();
+    if (!added.IsOk() || added.HasAlpha())
+        return;
+    // The copy gets its own pixels (the caller's image keeps its data) and an
+    // alpha plane, both allocated checked; out of memory leaves an unusable
+    // frame for the caller to find rather than a crash.
+    const int width = added.GetWidth();
+    const int height = added.GetHeight();
+    const size_t pixels = size_t(width) * size_t(height);
+    auto* rgb = static_cast<unsigned char*>(std::malloc(pixels * 3));
+    auto* alpha = static_cast<unsigned char*>(std::malloc(pixels));
+    if (!rgb || !alpha) {
+        std::free(rgb);
+        std::free(alpha);
+        added = wxImage();
+        return;
+    }
+    const unsigned char* source = added.GetData();
+    std::memcpy(rgb, source, pixels * 3);
+    if (added.HasMask()) {
+        const unsigned char mr = added.GetMaskRed(), mg = added.GetMaskGreen(), mb = added.GetMaskBlue();
+        for (size_t i = 0; i < pixels; ++i) {
+            const unsigned char* p = source + i * 3;
+            alpha[i] = (p[0] == mr && p[1] == mg && p[2] == mb) ? 0 : 255;
+        }
+    } else {
+        std::memset(alpha, 255, pixels);
+    }
+    added = wxImage(width, height, rgb, alpha, false);
 }

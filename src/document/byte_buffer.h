@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/image.h>
@@ -26,7 +27,9 @@ struct ByteReader {
     uint16_t ReadU16();
 };
 
-// Writes the whole vector to path; on failure error gets the user's message.
+// Replaces the file at path (the real file, when path is a symlink) with the
+// whole vector, through a temporary file beside it, so a failure midway leaves
+// the old file as it was. On failure error gets the user's message.
 bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error);
 
 // A replacement of one file, prepared first and put in place later, so two
@@ -47,9 +50,8 @@ public:
     void Abort();
 
 private:
-    wxString path_;
-    std::vector<uint8_t> bytes_;
-    bool prepared_ = false;
+    std::string target_;  // resolved target, in the file system's encoding
+    std::string temp_;    // the prepared file, empty when there is none
 };
 
 // path with its last extension replaced by "hed".

@@ -1,0 +1,155 @@
+// 16-bit pixel packing and unpacking for a 300-frame 128 x 128 sprite and a
+// 7424 x 1024 background, each beside a memcpy of the same output bytes and
+// the scalar path, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "document/pixel16.h"
+
+namespace {
+
+struct Workload {
+    int width, height, frames;
+};
+const Workload kSprite{128, 128, 300};
+const Workload kBackground{7424, 1024, 1};
+
+const Workload& WorkloadOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? kSprite : kBackground;
+}
+
+// Little-endian 16-bit frames as a reader finds them, with some transparency.
+struct Packed {
+    std::vector<std::vector<uint8_t>> frames;
+    explicit Packed(const Workload& w)
+    {
+        uint32_t seed = 7;
+        for (int f = 0; f < w.frames; ++f) {
+            std::vector<uint8_t> bytes(size_t(w.width) * w.height * 2);
+            for (size_t i = 0; i < bytes.size(); i += 2) {
+                seed = seed * 1664525u + 1013904223u;
+                const uint16_t v = (seed >> 28) == 0 ? 0 : uint16_t(seed >> 12);
+                bytes[i] = uint8_t(v);
+                bytes[i + 1] = uint8_t(v >> 8);
+            }
+            frames.push_back(std::move(bytes));
+        }
+    }
+};
+
+struct Unpacked {
+    std::vector<std::vector<uint8_t>> rgb, alpha;
+    explicit Unpacked(const Workload& w)
+        : rgb(w.frames, std::vector<uint8_t>(size_t(w.width) * w.height * 3)),
+          alpha(w.frames, std::vector<uint8_t>(size_t(w.width) * w.height))
+    {
+    }
+};
+
+std::vector<wxImage> Images(const Workload& w)
+{
+    const Packed packed(w);
+    std::vector<wxImage> images;
+    for (const auto& bytes : packed.frames) {
+        wxImage image(w.width, w.height);
+        image.InitAlpha();
+        UnpackPixels16(bytes.data(), bytes.size() / 2, 0, image.GetData(), image.GetAlpha());
+        images.push_back(image);
+    }
+    return images;
+}
+
+void Rate(benchmark::State& state, const Workload& w)
+{
+    const double pixels = double(w.width) * w.height * w.frames;
+    // Printed as pixels per second (M = million, G = billion).
+    state.counters["px"] = benchmark::Counter(pixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+template <void (*Unpack)(const uint8_t*, size_t, int, uint8_t*, uint8_t*)>
+void BM_Unpack(benchmark::State& state)
+{
+    const Workload& w = WorkloadOf(state);
+    const Packed in(w);
+    Unpacked out(w);
+    for (auto _ : state) {
+        for (int f = 0; f < w.frames; ++f)
+            Unpack(in.frames[f].data(), in.frames[f].size() / 2, 0, out.rgb[f].data(), out.alpha[f].data());
+        benchmark::ClobberMemory();
+    }
+    Rate(state, w);
+}
+
+// Bound: copying the unpacked bytes (RGB and alpha) from elsewhere.
+void BM_UnpackMemcpyBound(benchmark::State& state)
+{
+    const Workload& w = WorkloadOf(state);
+    const Unpacked from(w);
+    Unpacked to(w);
+    for (auto _ : state) {
+        for (int f = 0; f < w.frames; ++f) {
+            std::memcpy(to.rgb[f].data(), from.rgb[f].data(), from.rgb[f].size());
+            std::memcpy(to.alpha[f].data(), from.alpha[f].data(), from.alpha[f].size());
+        }
+        benchmark::ClobberMemory();
+    }
+    Rate(state, w);
+}
+
+template <std::vector<uint16_t> (*Pack)(const wxImage&, int)>
+void BM_Pack(benchmark::State& state)
+{
+    const Workload& w = WorkloadOf(state);
+    const std::vector<wxImage> images = Images(w);
+    for (auto _ : state) {
+        for (const wxImage& image : images) {
+            std::vector<uint16_t> packed = Pack(image, 0);
+            benchmark::DoNotOptimize(packed.data());
+        }
+    }
+    Rate(state, w);
+}
+
+// Bound: producing the packed bytes by copying them into a new vector.
+void BM_PackMemcpyBound(benchmark::State& state)
+{
+    const Workload& w = WorkloadOf(state);
+    const Packed from(w);
+    for (auto _ : state) {
+        for (const auto& bytes : from.frames) {
+            std::vector<uint16_t> copy(bytes.size() / 2);
+            std::memcpy(copy.data(), bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(copy.data());
+        }
+    }
+    Rate(state, w);
+}
+
+void Shapes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_UnpackMemcpyBound)->Apply(Shapes);
+BENCHMARK(BM_Unpack<UnpackPixels16>)->Apply(Shapes);
+BENCHMARK(BM_Unpack<UnpackPixels16Scalar>)->Apply(Shapes);
+BENCHMARK(BM_PackMemcpyBound)->Apply(Shapes);
+BENCHMARK(BM_Pack<PackPixels16>)->Apply(Shapes);
+BENCHMARK(BM_Pack<PackPixels16Scalar>)->Apply(Shapes);
+
+int main(int argc, char** argv)
+{
+    wxInitializer initializer;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "document/byte_buffer.h"
+#include "document/scratch_dir.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+const std::vector<uint8_t> kOld = {'o', 'l', 'd', ' ', 'd', 'a', 't', 'a', 0, 1};
+const std::vector<uint8_t> kNew = {'n', 'e', 'w', 9, 8, 7};
+
+}  // namespace
+
+TEST(ByteAppenders, WriteLittleEndian)
+{
+    std::vector<uint8_t> bytes;
+    AppendU32(bytes, 258);
+    AppendU16(bytes, 258);
+    AppendU32(bytes, 0xA1B2C3D4u);
+    AppendU16(bytes, 0xFFFE);
+    const std::vector<uint8_t> expected = {2, 1, 0, 0, 2, 1, 0xD4, 0xC3, 0xB2, 0xA1, 0xFE, 0xFF};
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(ByteReaderTest, ReadsUntilTheEndThenFailsForGood)
+{
+    const uint8_t twelve[12] = {1, 0, 0, 0, 2, 0, 0, 0, 0x78, 0x56, 0x34, 0x12};
+    ByteReader full(twelve, 12);
+    EXPECT_EQ(full.ReadU32(), 1u);
+    EXPECT_EQ(full.ReadU32(), 2u);
+    EXPECT_EQ(full.ReadU32(), 0x12345678u);
+    EXPECT_TRUE(full.ok);
+    EXPECT_EQ(full.ReadU32(), 0u);
+    EXPECT_FALSE(full.ok);
+
+    ByteReader ten(twelve, 10);
+    ten.ReadU32();
+    ten.ReadU32();
+    EXPECT_EQ(ten.ReadU32(), 0u);
+    EXPECT_FALSE(ten.ok);
+    EXPECT_EQ(ten.position, 10u);
+    EXPECT_EQ(ten.ReadU16(), 0u);  // stays failed
+    EXPECT_FALSE(ten.ok);
+
+    ByteReader odd(twelve, 3);
+    EXPECT_EQ(odd.ReadU16(), 1u);
+    EXPECT_TRUE(odd.ok);
+    EXPECT_EQ(odd.ReadU16(), 0u);  // one byte left
+    EXPECT_FALSE(odd.ok);
+    EXPECT_EQ(odd.position, 3u);
+
+    ByteReader empty(nullptr, 0);
+    EXPECT_EQ(empty.ReadU16(), 0u);
+    EXPECT_FALSE(empty.ok);
+}
+
+TEST(HedPath, ReplacesOnlyTheLastExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/sprites/walk.bmp", "/sprites/walk.hed"},
+        {"/sprites/walk.BMP", "/sprites/walk.hed"},
+        {"/sprites/walk", "/sprites/walk.hed"},
+        {"/sprites/a.b.bmp", "/sprites/a.b.hed"},
+    };
+    for (const auto& [path, hed] : cases)
+        EXPECT_EQ(HedPathFor(path), hed) << path;
+}
+
+TEST(WriteFile, CreatesNewFilesWithTheUmaskAndEmptyFiles)
+{
+    ScratchDir dir;
+    const mode_t old = umask(027);
+    wxString error;
+    EXPECT_TRUE(WriteFileBytes(dir.File("a.s16"), kNew, error));
+    EXPECT_TRUE(WriteFileBytes(dir.File("empty.s16"), {}, error));
+    umask(old);
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(ReadAll(dir.File("a.s16")), kNew);
+    EXPECT_EQ(ModeOf(dir.File("a.s16")), 0640u);
+    EXPECT_TRUE(ReadAll(dir.File("empty.s16")).empty());
+    EXPECT_EQ(dir.Entries().size(), 2u);
+}
+
+TEST(WriteFile, ReplacesAnExistingFileKeepingItsMode)
+{
+    ScratchDir dir;
+    const std::string path = dir.File("keep.c16");
+    WriteRaw(path, kOld);
+    chmod(path.c_str(), 0604);
+    wxString error;
+    ASSERT_TRUE(WriteFileBytes(path, kNew, error)) << error;
+    EXPECT_EQ(ReadAll(path), kNew);
+    EXPECT_EQ(ModeOf(path), 0604u);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.c16"});
+    // Shorter content really truncates.
+    ASSERT_TRUE(WriteFileBytes(path, {1}, error));
+    EXPECT_EQ(ReadAll(path), std::vector<uint8_t>{1});
+}
+
+TEST(WriteFile, WritesThroughASymlinkToItsTarget)
+{
+    ScratchDir dir;
+    mkdir(dir.File("real").c_str(), 0755);
+    const std::string target = dir.File("real/sprite.s16");
+    WriteRaw(target, kOld);
+    ASSERT_EQ(symlink("real/sprite.s16", dir.File("link.s16").c_str()), 0);
+    wxString error;
+    ASSERT_TRUE(WriteFileBytes(dir.File("link.s16"), kNew, error)) << error;
+    struct stat st {};
+    lstat(dir.File("link.s16").c_str(), &st);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadAll(target), kNew);
+    EXPECT_EQ(dir.Entries().size(), 2u);  // the link and the folder, no temporary file
+}
+
+TEST(WriteFile, RefusesWhatItCannotReplace)
+{
+    ScratchDir dir;
+    mkdir(dir.File("folder.s16").c_str(), 0755);
+    const std::string readOnly = dir.File("locked.s16");
+    WriteRaw(readOnly, kOld);
+    chmod(readOnly.c_str(), 0444);
+
+    std::vector<std::string> targets = {dir.File("missing/new.s16"), dir.File("folder.s16"), "/dev/null"};
+    if (geteuid() != 0)
+        targets.push_back(readOnly);  // root may write anything
+    for (const std::string& target : targets) {
+        wxString error;
+        EXPECT_FALSE(WriteFileBytes(target, kNew, error)) << target;
+        EXPECT_EQ(error, "Could not open the file for writing.") << target;
+    }
+    EXPECT_EQ(ReadAll(readOnly), kOld);
+    EXPECT_EQ(dir.Entries().size(), 2u);
+}
+
+// A write that fails midway (here the file-size limit, as a full disk would)
+// must leave the old file as it was and no temporary file behind.
+TEST(WriteFile, FailedWriteLeavesTheOldFileIntact)
+{
+    ScratchDir dir;
+    const std::string path = dir.File("precious.s16");
+    WriteRaw(path, kOld);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+        wxString error;
+        const bool ok = WriteFileBytes(path, std::vector<uint8_t>(100000, 0xAB), error);
+        _exit(ok ? 1 : error == "Could not write the whole file." ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(path), kOld);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"precious.s16"});
+}
+
+TEST(PendingWrite, TouchesTheTargetOnlyOnCommit)
+{
+    ScratchDir dir;
+    const std::string sheet = dir.File("walk.bmp");
+    const std::string hed = dir.File("walk.hed");
+    WriteRaw(sheet, kOld);
+    WriteRaw(hed, kOld);
+    wxString error;
+    {
+        PendingFileWrite a, b;
+        ASSERT_TRUE(a.Prepare(sheet, kNew, error));
+        ASSERT_TRUE(b.Prepare(hed, kNew, error));
+        EXPECT_EQ(ReadAll(sheet), kOld);
+        ASSERT_TRUE(a.Commit(error));
+        EXPECT_EQ(ReadAll(sheet), kNew);
+        EXPECT_EQ(ReadAll(hed), kOld);
+        // b goes out of scope uncommitted.
+    }
+    EXPECT_EQ(ReadAll(hed), kOld);
+    EXPECT_EQ(dir.Entries().size(), 2u);
+
+    PendingFileWrite aborted;
+    ASSERT_TRUE(aborted.Prepare(hed, kNew, error));
+    aborted.Abort();
+    EXPECT_FALSE(aborted.Commit(error));
+    EXPECT_EQ(ReadAll(hed), kOld);
+    EXPECT_EQ(dir.Entries().size(), 2u);
+}
+
+TEST(TransparentImage, IsBlackAndClearOrUnusable)
+{
+    const wxImage one = MakeTransparentImage(1, 1);
+    ASSERT_TRUE(one.IsOk());
+    ASSERT_TRUE(one.HasAlpha());
+    EXPECT_EQ(one.GetRed(0, 0) | one.GetGreen(0, 0) | one.GetBlue(0, 0), 0);
+    EXPECT_EQ(one.GetAlpha(0, 0), 0);
+
+    const wxImage wide = MakeTransparentImage(300, 7);
+    ASSERT_TRUE(wide.IsOk());
+    EXPECT_EQ(wide.GetAlpha(299, 6), 0);
+
+    // Sizes wxImage can't hold come back unusable instead of overflowing.
+    const std::pair<int, int> bad[] = {{0, 5}, {5, 0}, {-1, 4}, {40000, 20000}, {65535, 65535}};
+    for (const auto& [w, h] : bad)
+        EXPECT_FALSE(MakeTransparentImage(w, h).IsOk()) << w << "x" << h;
+}
+
+namespace {
+
+// 4 x 4 source whose pixel (x, y) has red 10x + y + 1, alpha 100 + x + y.
+wxImage Source(bool withAlpha)
+{
+    wxImage image(4, 4);
+    if (withAlpha)
+        image.InitAlpha();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            image.SetRGB(x, y, 10 * x + y + 1, 7, 9);
+            if (withAlpha)
+                image.SetAlpha(x, y, 100 + x + y);
+        }
+    return image;
+}
+
+}  // namespace
+
+TEST(Crop, CopiesOnlyTheOverlap)
+{
+    struct Case {
+        int x, y;
+    };
+    const wxImage source = Source(true);
+    for (const Case c : {Case{2, 2}, Case{-1, 0}, Case{0, -3}, Case{-2, 1}, Case{5, 0}, Case{0, 0}}) {
+        const wxImage crop = CropFrame(source, c.x, c.y, 4, 4);
+        ASSERT_TRUE(crop.IsOk());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const int sx = c.x + x, sy = c.y + y;
+                const bool inside = sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
+                SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " pixel " << x << "," << y);
+                EXPECT_EQ(crop.GetRed(x, y), inside ? 10 * sx + sy + 1 : 0);
+                EXPECT_EQ(crop.GetBlue(x, y), inside ? 9 : 0);
+                EXPECT_EQ(crop.GetAlpha(x, y), inside ? 100 + sx + sy : 0);
+            }
+    }
+    EXPECT_EQ(source.GetAlpha(0, 0), 100);  // source untouched
+
+    const wxImage opaque = CropFrame(Source(false), 1, 1, 2, 5);
+    ASSERT_EQ(opaque.GetHeight(), 5);
+    EXPECT_EQ(opaque.GetAlpha(0, 0), 255);
+    EXPECT_EQ(opaque.GetAlpha(1, 2), 255);
+    EXPECT_EQ(opaque.GetAlpha(0, 3), 0);  // below the source
+
+    EXPECT_FALSE(CropFrame(source, 0, 0, 0, 3).IsOk());
+}
+
+TEST(AppendFrameTest, GivesEveryFrameAnAlphaPlane)
+{
+    std::vector<wxImage> frames;
+    const wxImage plain = Source(false);
+    AppendFrame(frames, plain);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_TRUE(frames[0].HasAlpha());
+    EXPECT_EQ(frames[0].GetAlpha(3, 3), 255);
+    EXPECT_EQ(frames[0].GetRed(3, 2), plain.GetRed(3, 2));
+    EXPECT_FALSE(plain.HasAlpha());  // the caller's image keeps its data
+
+    wxImage masked = Source(false);
+    masked.SetRGB(1, 2, 1, 2, 3);
+    masked.SetRGB(2, 0, 1, 2, 3);
+    masked.SetMaskColour(1, 2, 3);
+    AppendFrame(frames, masked);
+    const wxImage& cut = frames[1];
+    ASSERT_TRUE(cut.HasAlpha());
+    EXPECT_FALSE(cut.HasMask());
+    EXPECT_EQ(cut.GetAlpha(1, 2), 0);
+    EXPECT_EQ(cut.GetAlpha(2, 0), 0);
+    EXPECT_EQ(cut.GetAlpha(0, 0), 255);
+    EXPECT_TRUE(masked.HasMask());
+
+    const wxImage alpha = Source(true);
+    AppendFrame(frames, alpha);
+    EXPECT_EQ(frames[2].GetAlpha(1, 1), 102);
+
+    AppendFrame(frames, wxImage());
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_FALSE(frames[3].IsOk());
+}
