@@ -61,8 +61,9 @@ TEST(Import, KeepsTheGoodFilesAndListsTheBadOnes)
     gui::TempDir dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
+    wxFileName::Mkdir(dir.File("a folder"));
     const std::vector<wxString> files = {WritePng(dir, "one.png", *wxRED, 1), WriteText(dir, "broken.png"),
-                                         WritePng(dir, "three.png", *wxBLUE, 3)};
+                                         dir.File("a folder"), WritePng(dir, "three.png", *wxBLUE, 3)};
     frame->ImportFiles(files, 0);
     ASSERT_EQ(frame->document.frames.size(), 2u);
     EXPECT_EQ(frame->document.frames[0].GetWidth(), 1);
@@ -70,6 +71,7 @@ TEST(Import, KeepsTheGoodFilesAndListsTheBadOnes)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].caption, "Import");
     EXPECT_TRUE(prompts.messages[0].text.StartsWith("Some files could not be imported:\n\nbroken.png: "));
+    EXPECT_NE(prompts.messages[0].text.Find("a folder: Could not open the file for reading."), wxNOT_FOUND);
     EXPECT_TRUE(prompts.messages[0].style & wxICON_WARNING);
 }
 
