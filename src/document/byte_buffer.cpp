@@ -226,15 +226,19 @@ wxString HedPathFor(const wxString& path)
     return name.GetFullPath();
 }
 
-wxImage MakeTransparentImage(int width, int height)
+namespace {
+
+// A width x height image with an alpha plane, allocated here and checked
+// because wxImage::InitAlpha doesn't check. Cleared to transparent black
+// only when asked: a crop that covers every pixel needn't pay for it.
+wxImage AllocateFrame(int width, int height, bool clear)
 {
     // wxImage sizes its RGB buffer in int; refuse before it can overflow.
     if (width < 1 || height < 1 || int64_t(width) * height * 3 >= (int64_t(1) << 31))
         return wxImage();
-    // Allocated here, checked, because wxImage::InitAlpha doesn't check.
     const size_t pixels = size_t(width) * size_t(height);
-    auto* rgb = static_cast<unsigned char*>(std::calloc(pixels, 3));
-    auto* alpha = static_cast<unsigned char*>(std::calloc(pixels, 1));
+    auto* rgb = static_cast<unsigned char*>(clear ? std::calloc(pixels, 3) : std::malloc(pixels * 3));
+    auto* alpha = static_cast<unsigned char*>(clear ? std::calloc(pixels, 1) : std::malloc(pixels));
     if (!rgb || !alpha) {
         std::free(rgb);
         std::free(alpha);
@@ -243,9 +247,18 @@ wxImage MakeTransparentImage(int width, int height)
     return wxImage(width, height, rgb, alpha, false);
 }
 
+}  // namespace
+
+wxImage MakeTransparentImage(int width, int height)
+{
+    return AllocateFrame(width, height, true);
+}
+
 wxImage CropFrame(const wxImage& source, int x, int y, int width, int height)
 {
-    wxImage result = MakeTransparentImage(width, height);
+    const bool inside = source.IsOk() && x >= 0 && y >= 0 && int64_t(x) + width <= source.GetWidth() &&
+                        int64_t(y) + height <= source.GetHeight();
+    wxImage result = AllocateFrame(width, height, !inside);
     if (!result.IsOk() || !source.IsOk())
         return result;
     const int sw = source.GetWidth();
