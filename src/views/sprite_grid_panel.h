@@ -1,14 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/font.h>
 #include <wx/scrolwin.h>
 
-struct SpriteDocument;
+#include "views/grid_layout.h"
+#include "views/thumbnail_cache.h"
 
-// Left pane: scrolling grid of frame thumbnails with the selection.
+struct SpriteDocument;
+class wxDC;
+
+// Left pane: scrolling grid of frame thumbnails with the selection. Reports
+// to the main window only through the callbacks, each skipped when unset.
 class SpriteGridPanel : public wxScrolled<wxWindow> {
 public:
     SpriteGridPanel(wxWindow* parent, SpriteDocument* document);
@@ -47,6 +56,38 @@ public:
     void MoveSelectionTo(int insertIndex);
     int FrameCount() const;
 
+    // Paints the cells that meet visible (unscrolled coordinates) into a DC
+    // whose origin already maps unscrolled coordinates; OnPaint and tests.
+    void Draw(wxDC& dc, const wxRect& visible);
+    // Abandons a pending press or drag without moving anything.
+    void CancelDrag();
+    GridLayout Layout() const;
+    // Thumbnails made so far (a cached one reused after Reload is not made
+    // again).
+    size_t ThumbnailBuilds() const { return thumbCache_.builds; }
+
 private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+
+    const wxBitmap& CheckerTile(int x, int y);
+    wxSize CaptionExtent(wxDC& dc, const wxString& text);
+    void FireSelectionChanged();
+
+    ThumbnailCache thumbCache_;
+    // 96 x 96 checkerboards by phase (the pattern repeats every 16 pixels),
+    // for the colours they were made in.
+    std::unordered_map<int, wxBitmap> checkerTiles_;
+    wxColour checkerEven_, checkerOdd_;
+    std::unordered_map<std::string, wxSize> captionExtents_;
+    wxFont captionFont_;
+
     wxDECLARE_EVENT_TABLE();
 };
