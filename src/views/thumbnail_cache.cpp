@@ -2,7 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
+
+wxImage EnlargeByWholeFactor(const wxImage& frame, int factor)
+{
+    if (!frame.IsOk() || factor < 1)
+        return wxImage();
+    const int w = frame.GetWidth(), h = frame.GetHeight();
+    const size_t ow = size_t(w) * size_t(factor);
+    wxImage out(int(ow), h * factor, false);
+    const unsigned char* src = frame.GetData();
+    unsigned char* dst = out.GetData();
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = dst + size_t(y) * factor * ow * 3;
+        unsigned char* o = row;
+        for (int x = 0; x < w; ++x, src += 3)
+            for (int k = 0; k < factor; ++k, o += 3) {
+                o[0] = src[0];
+                o[1] = src[1];
+                o[2] = src[2];
+            }
+        for (int k = 1; k < factor; ++k)
+            std::memcpy(row + size_t(k) * ow * 3, row, ow * 3);
+    }
+    if (frame.HasAlpha()) {
+        out.SetAlpha();
+        const unsigned char* a = frame.GetAlpha();
+        unsigned char* oa = out.GetAlpha();
+        for (int y = 0; y < h; ++y) {
+            unsigned char* row = oa + size_t(y) * factor * ow;
+            unsigned char* o = row;
+            for (int x = 0; x < w; ++x, ++a, o += factor)
+                std::memset(o, *a, size_t(factor));
+            for (int k = 1; k < factor; ++k)
+                std::memcpy(row + size_t(k) * ow, row, ow);
+        }
+    }
+    if (frame.HasMask())
+        out.SetMaskColour(frame.GetMaskRed(), frame.GetMaskGreen(), frame.GetMaskBlue());
+    return out;
+}
 
 wxImage ScaleThumbnail(const wxImage& frame, int thumbSize)
 {
@@ -13,8 +53,9 @@ wxImage ScaleThumbnail(const wxImage& frame, int thumbSize)
     const double scale = std::min(avail / h, avail / w);
     if (scale >= 1.0) {
         const int factor = std::max(1, int(std::floor(scale)));
-        // Scale(w, h) of the same size still copies; a shared copy is enough.
-        return factor == 1 ? frame : frame.Scale(w * factor, h * factor, wxIMAGE_QUALITY_NEAREST);
+        // Not wxImage's nearest mode: its fixed-point steps make the blocks
+        // uneven (a 2-pixel row enlarged 43 times splits 44 + 42).
+        return factor == 1 ? frame : EnlargeByWholeFactor(frame, factor);
     }
     const int nw = std::max(1, int(std::lround(w * scale)));
     const int nh = std::max(1, int(std::lround(h * scale)));

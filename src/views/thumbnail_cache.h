@@ -12,6 +12,8 @@
 // frames grow by a whole factor with hard pixels, large ones shrink smoothly.
 // Invalid for an invalid frame.
 wxImage ScaleThumbnail(const wxImage& frame, int thumbSize);
+// Every pixel repeated factor times in both directions, alpha included.
+wxImage EnlargeByWholeFactor(const wxImage& frame, int factor);
 
 // Thumbnails keyed by the frame's pixel data and the thumbnail size, least
 // recently used dropped first once the byte budget is spent. Frames share
