@@ -78,7 +78,7 @@ private:
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
 
     const wxBitmap& CheckerTile(int x, int y);
-    wxSize CaptionExtent(wxDC& dc, const wxString& text);
+    const wxBitmap& CaptionBitmap(wxDC& dc, const wxString& text);
     void FireSelectionChanged();
 
     ThumbnailCache thumbCache_;
@@ -86,8 +86,11 @@ private:
     // for the colours they were made in.
     std::unordered_map<int, wxBitmap> checkerTiles_;
     wxColour checkerEven_, checkerOdd_;
-    std::unordered_map<std::string, wxSize> captionExtents_;
+    // Captions rendered once in the label colour with their ink as alpha:
+    // laying out text is the dearest step of a cell.
+    std::unordered_map<std::string, wxBitmap> captions_;
     wxFont captionFont_;
+    wxColour captionColour_;
 
     wxDECLARE_EVENT_TABLE();
 };

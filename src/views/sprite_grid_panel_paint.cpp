@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kCheckerSquare = 8;
 constexpr int kCheckerPeriod = 2 * kCheckerSquare;
-// Caption extents kept before the table is started afresh.
-constexpr size_t kCaptionExtentLimit = 4096;
+// Captions kept before the table is started afresh (a few screens' worth).
+constexpr size_t kCaptionLimit = 2048;
 
 int FloorMod(int v, int m)
 {
@@ -62,20 +62,45 @@ const wxBitmap& SpriteGridPanel::CheckerTile(int x, int y)
     return tile;
 }
 
-wxSize SpriteGridPanel::CaptionExtent(wxDC& dc, const wxString& text)
+const wxBitmap& SpriteGridPanel::CaptionBitmap(wxDC& dc, const wxString& text)
 {
     const wxFont& font = dc.GetFont();
-    if (!(font == captionFont_) || captionExtents_.size() > kCaptionExtentLimit) {
-        captionExtents_.clear();
+    const wxColour& colour = ThemeLabelText();
+    if (!(font == captionFont_) || colour != captionColour_ || captions_.size() > kCaptionLimit) {
+        captions_.clear();
         captionFont_ = font;
+        captionColour_ = colour;
     }
-    const std::string key = text.utf8_string();
-    auto found = captionExtents_.find(key);
-    if (found != captionExtents_.end())
-        return found->second;
+    wxBitmap& bitmap = captions_[text.utf8_string()];
+    if (bitmap.IsOk())
+        return bitmap;
     const wxSize extent = dc.GetTextExtent(text);
-    captionExtents_.emplace(key, extent);
-    return extent;
+    if (extent.x < 1 || extent.y < 1)
+        return bitmap;
+    // White on black gives the coverage of every pixel.
+    wxBitmap ink(extent.x, extent.y, 24);
+    {
+        wxMemoryDC mdc(ink);
+        mdc.SetBackground(*wxBLACK_BRUSH);
+        mdc.Clear();
+        mdc.SetFont(font);
+        mdc.SetTextForeground(*wxWHITE);
+        mdc.DrawText(text, 0, 0);
+    }
+    const wxImage coverage = ink.ConvertToImage();
+    wxImage out(extent.x, extent.y, false);
+    out.SetAlpha();
+    const unsigned char* in = coverage.GetData();
+    unsigned char* rgb = out.GetData();
+    unsigned char* alpha = out.GetAlpha();
+    for (int i = 0; i < extent.x * extent.y; ++i, in += 3, rgb += 3) {
+        rgb[0] = colour.Red();
+        rgb[1] = colour.Green();
+        rgb[2] = colour.Blue();
+        alpha[i] = std::max({in[0], in[1], in[2]});
+    }
+    bitmap = wxBitmap(out, -1, 1.0);
+    return bitmap;
 }
 
 void SpriteGridPanel::Draw(wxDC& dc, const wxRect& visible)
@@ -98,7 +123,6 @@ void SpriteGridPanel::Draw(wxDC& dc, const wxRect& visible)
     const wxPen currentPen(selColour, 2, wxPENSTYLE_SOLID);
     const wxPen selectedPen(selColour, 1, wxPENSTYLE_SOLID);
     dc.SetFont(GetFont());
-    dc.SetTextForeground(ThemeLabelText());
     const int inset = padding / 2;
 
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -136,9 +160,12 @@ void SpriteGridPanel::Draw(wxDC& dc, const wxRect& visible)
             const bool ok = frame.IsOk();
             const wxString caption =
                 wxString::Format("%d  %dx%d", index, ok ? frame.GetWidth() : 0, ok ? frame.GetHeight() : 0);
-            const wxSize extent = CaptionExtent(dc, caption);
-            const int captionY = ty + thumbSize + 1;
-            dc.DrawText(caption, cellX + (cellWidth - extent.x) / 2, captionY + (labelHeight - extent.y) / 2);
+            const wxBitmap& text = CaptionBitmap(dc, caption);
+            if (text.IsOk()) {
+                const int captionY = ty + thumbSize + 1;
+                dc.DrawBitmap(text, cellX + (cellWidth - text.GetWidth()) / 2,
+                              captionY + (labelHeight - text.GetHeight()) / 2, true);
+            }
         }
     }
 
