@@ -130,7 +130,9 @@ void BM_BoundBlitWholeWindow(benchmark::State& state)
         bench->dc.DrawBitmap(finished, 0, 0, false);
 }
 
-BENCHMARK(BM_FullPaint)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// 160 frames fill the window: the same cells as 10,000, a tenth of a screen
+// more than 10 frames.
+BENCHMARK(BM_FullPaint)->Arg(10)->Arg(160)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ScrollStep)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_FirstPaintAfterLoad)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BoundBlitWholeWindow)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -170,10 +172,13 @@ int main(int argc, char** argv)
         };
         const double p10 = get("BM_FullPaint/10/repeats:5");
         const double p10k = get("BM_FullPaint/10000/repeats:5");
+        const double p160 = get("BM_FullPaint/160/repeats:5");
         const double bound = get("BM_BoundBlitWholeWindow/repeats:5");
         std::printf("\nmedian full paint: 10 frames %.3f ms, 10,000 frames %.3f ms (goal under 4 ms)\n", p10, p10k);
         if (p10 > 0)
             std::printf("10,000 / 10 frames: %.2fx (goal within 1.5x)\n", p10k / p10);
+        if (p160 > 0)
+            std::printf("10,000 / 160 frames (both fill the window): %.2fx\n", p10k / p160);
         if (bound > 0)
             std::printf("bound, one bitmap of the whole window into the same DC: %.3f ms (paint = %.1fx bound)\n",
                         bound, p10k / bound);
