@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <immintrin.h>
 
 #include <wx/mstream.h>
 
@@ -28,21 +31,6 @@ bool ImageCanHold(uint64_t width, uint64_t height)
            width * height * 3 < (uint64_t(1) << 31);
 }
 
-// Every 16-bit value widened once per layout: R, G, B, A from the low byte up.
-const uint32_t* UnpackTable(int is555)
-{
-    static const std::vector<uint32_t> tables = [] {
-        std::vector<uint32_t> t(2 * 65536, 0);
-        for (int layout = 0; layout < 2; ++layout)
-            for (uint32_t v = 1; v < 65536; ++v) {
-                const Rgb8 c = UnpackPixel16(uint16_t(v), layout);
-                t[size_t(layout) * 65536 + v] = uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | 0xFFu << 24;
-            }
-        return t;
-    }();
-    return tables.data() + (is555 ? 65536 : 0);
-}
-
 struct TileEntry {
     uint32_t offset;
     uint16_t width;
@@ -59,6 +47,32 @@ bool PeekPngSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& he
     width = be32(data + 16);
     height = be32(data + 20);
     return true;
+}
+
+// The usual BLK: a full grid of tiles of one size, all their pixels present.
+bool BlkIsUniform(const std::vector<TileEntry>& table, unsigned placed, unsigned widthTiles, unsigned heightTiles,
+                  size_t pixelBytes)
+{
+    if (uint64_t(placed) < uint64_t(widthTiles) * heightTiles || table[0].width == 0 || table[0].height == 0)
+        return false;
+    for (unsigned i = 1; i < placed; ++i)
+        if (table[i].width != table[0].width || table[i].height != table[0].height)
+            return false;
+    return uint64_t(pixelBytes) >= uint64_t(placed) * table[0].width * table[0].height * 2;
+}
+
+// An image whose pixels are all about to be written.
+wxImage MakeUnclearedImage(int width, int height)
+{
+    const size_t pixels = size_t(width) * size_t(height);
+    auto* rgb = static_cast<unsigned char*>(std::malloc(pixels * 3));
+    auto* alpha = static_cast<unsigned char*>(std::malloc(pixels));
+    if (!rgb || !alpha) {
+        std::free(rgb);
+        std::free(alpha);
+        return wxImage();
+    }
+    return wxImage(width, height, rgb, alpha, false);
 }
 
 // Copies a decoded tile into the background at (left, top), clipped at the
@@ -126,24 +140,58 @@ void Unpack16RowScalar(const uint8_t* src, size_t count, int is555, unsigned cha
     }
 }
 
+namespace {
+
+// Eight pixels a step: channels widened in 16-bit lanes, then shuffled into
+// RGB triplets. Value 0 widens to black in both layouts; only the alpha
+// needs the zero test (0x8000 in RGB 555 is opaque black).
+template <bool Is555>
+size_t Unpack16Vector(const uint8_t* src, size_t count, unsigned char* rgb, unsigned char* alpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(-1);
+    const __m128i low5 = _mm_set1_epi16(0x1F);
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    // From rg = R0..R7 G0..G7 and b = B0..B7 to R0 G0 B0 ... R5, then G5 B5 ... B7.
+    const __m128i rgFirst = _mm_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
+    const __m128i bFirst = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+    const __m128i rgSecond = _mm_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i bSecond = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+        __m128i r, g, b;
+        if constexpr (Is555) {
+            r = _mm_and_si128(_mm_srli_epi16(v, 10), low5);
+            g = _mm_and_si128(_mm_srli_epi16(v, 5), low5);
+            b = _mm_and_si128(v, low5);
+            g = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+        } else {
+            r = _mm_srli_epi16(v, 11);
+            g = _mm_and_si128(_mm_srli_epi16(v, 5), low6);
+            b = _mm_and_si128(v, low5);
+            g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+        }
+        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+        const __m128i rg = _mm_packus_epi16(r, g);
+        const __m128i bb = _mm_packus_epi16(b, zero);
+        const __m128i first = _mm_or_si128(_mm_shuffle_epi8(rg, rgFirst), _mm_shuffle_epi8(bb, bFirst));
+        const __m128i second = _mm_or_si128(_mm_shuffle_epi8(rg, rgSecond), _mm_shuffle_epi8(bb, bSecond));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * i), first);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 3 * i + 16), second);
+        const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi16(v, zero), ones);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(alpha + i), _mm_packs_epi16(opaque, opaque));
+    }
+    return i;
+}
+
+}  // namespace
+
 void Unpack16Row(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha)
 {
-    if (count == 0)
-        return;
-    const uint32_t* table = UnpackTable(is555);
-    // Four bytes stored per pixel, the fourth overwritten by the next pixel;
-    // the last pixel is stored bytewise so nothing past the run is touched.
-    for (size_t i = 0; i + 1 < count; ++i) {
-        const uint32_t p = table[uint16_t(src[2 * i] | src[2 * i + 1] << 8)];
-        std::memcpy(rgb + 3 * i, &p, 4);
-        alpha[i] = uint8_t(p >> 24);
-    }
-    const size_t last = count - 1;
-    const uint32_t p = table[uint16_t(src[2 * last] | src[2 * last + 1] << 8)];
-    rgb[3 * last] = uint8_t(p);
-    rgb[3 * last + 1] = uint8_t(p >> 8);
-    rgb[3 * last + 2] = uint8_t(p >> 16);
-    alpha[last] = uint8_t(p >> 24);
+    const size_t done = is555 ? Unpack16Vector<true>(src, count, rgb, alpha) : Unpack16Vector<false>(src, count, rgb, alpha);
+    Unpack16RowScalar(src + 2 * done, count - done, is555, rgb + 3 * done, alpha + done);
 }
 
 void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,
@@ -184,7 +232,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
     int w0 = 0, h0 = 0;
     // The image is made once tile 0's size is known, after charging its whole
     // size, and every tile goes straight into it.
-    auto createBackground = [&](int tileWidth, int tileHeight) {
+    auto createBackground = [&](int tileWidth, int tileHeight, bool fullyCovered) {
         w0 = tileWidth;
         h0 = tileHeight;
         const uint64_t width = uint64_t(widthTiles) * uint64_t(w0);
@@ -193,7 +241,8 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             result.error = "The background is too large to open.";
             return false;
         }
-        background = MakeTransparentImage(int(width), int(height));
+        background = fullyCovered ? MakeUnclearedImage(int(width), int(height))
+                                  : MakeTransparentImage(int(width), int(height));
         if (!background.IsOk()) {
             result.error = "The background is too large to open.";
             return false;
@@ -202,6 +251,9 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
     };
 
     size_t pixelPosition = kHeaderSize + kTableEntrySize * count;
+    // In the usual BLK every pixel gets written, so clearing the image first
+    // would be wasted work.
+    const bool fullyCovered = !pngTiles && BlkIsUniform(table, placed, widthTiles, heightTiles, size - pixelPosition);
     for (unsigned i = 0; i < placed; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Decoding tiles")) {
             result.error = "Cancelled.";
@@ -235,7 +287,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
                 result.error = wxString::Format("Could not read the PNG for background tile %u.", i);
                 return;
             }
-            if (i == 0 && !createBackground(tile.GetWidth(), tile.GetHeight()))
+            if (i == 0 && !createBackground(tile.GetWidth(), tile.GetHeight(), false))
                 return;
             PlaceTile(background, tile, int(uint64_t(w0) * column), int(uint64_t(h0) * row));
             continue;
@@ -247,7 +299,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             result.error = wxString::Format("Tile %u pixel data is truncated.", i);
             return;
         }
-        if (i == 0 && !createBackground(entry.width, entry.height))
+        if (i == 0 && !createBackground(entry.width, entry.height, fullyCovered))
             return;
         const int bw = background.GetWidth(), bh = background.GetHeight();
         const int left = int(uint64_t(w0) * column), top = int(uint64_t(h0) * row);

@@ -413,6 +413,29 @@ TEST(BackgroundReader, TilesFewerOrMoreThanTheGrid)
     }
 }
 
+TEST(BackgroundReader, BlkCellsNoTileCoversStayTransparent)
+{
+    // A 2 x 2 grid of 2 x 2 cells: tile 1 is only 1 x 1, tile 3 is missing.
+    std::vector<uint8_t> b = Header(1, 2, 2, 3);
+    AppendEntry(b, 0, 2, 2);
+    AppendEntry(b, 0, 1, 1);
+    AppendEntry(b, 0, 2, 2);
+    for (int i = 0; i < 9; ++i)
+        AppendU16(b, 0xFFFF);
+    const SpriteLoadResult result = Decode(b);
+    ASSERT_TRUE(result.ok) << result.error;
+    const wxImage& image = result.frames.at(0);
+    ASSERT_EQ(image.GetSize(), wxSize(4, 4));
+    const char* expected[4] = {"XXXX", "XXXX", "X...", "...."};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            if (expected[y][x] == 'X')
+                ExpectPixel(image, x, y, 255, 255, 255, 255);
+            else
+                ExpectPixel(image, x, y, 0, 0, 0, 0);
+        }
+}
+
 TEST(BackgroundReader, PngTilesSetTheGridSizeAndMayLackAlpha)
 {
     wxImage opaque(64, 64);
@@ -532,15 +555,15 @@ TEST(BackgroundReader, CancelDuringTiles)
     EXPECT_EQ(result.error, "Cancelled.");
 }
 
-TEST(Unpack16Row, TableAgreesWithThePlainVersionOnEveryValue)
+TEST(Unpack16Row, VectorAgreesWithThePlainVersionOnEveryValue)
 {
     std::vector<uint8_t> src;
     for (uint32_t v = 0; v < 65536; ++v)
         AppendU16(src, uint16_t(v));
     for (int is555 : {0, 1}) {
-        // Runs of odd lengths at odd places, so the last-pixel store shows
-        // any write past the run.
-        for (size_t length : {size_t(1), size_t(2), size_t(7), size_t(65536)}) {
+        // Runs around the vector width at odd places, so a wrong tail or a
+        // store past the run shows.
+        for (size_t length : {1, 7, 8, 9, 15, 16, 17, 127, 128, 65536}) {
             const size_t start = length == 65536 ? 0 : 12345;
             std::vector<unsigned char> fastRgb(length * 3 + 1, 0xAB), fastAlpha(length + 1, 0xAB);
             std::vector<unsigned char> slowRgb(length * 3 + 1, 0xAB), slowAlpha(length + 1, 0xAB);
