@@ -1,16 +1,424 @@
 #include "document/background_format.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <immintrin.h>
+
+#include <wx/mstream.h>
+
+#include "document/byte_buffer.h"
+#include "document/pixel16.h"
 #include "document/sprite_document.h"
 
-void DecodeBackground(SpriteLoadResult& result, const uint8_t*, size_t, const ProgressCallback&, DecodeBudget&)
+namespace {
+
+constexpr int kTileSize = 128;
+constexpr size_t kTilePixels = size_t(kTileSize) * kTileSize;
+constexpr uint32_t kFlagPngTiles = 4;
+constexpr uint32_t kFlag565 = 1;
+constexpr size_t kHeaderSize = 10;
+constexpr size_t kTableEntrySize = 8;
+constexpr uint64_t kMaxTiles = 65535;
+
+// wxImage refuses images whose RGB data would take 2^31 bytes or more.
+bool ImageCanHold(uint64_t width, uint64_t height)
 {
-    result = SpriteLoadResult();
-    result.error = "BLK and BLK32 backgrounds cannot be read by this version.";
+    return width >= 1 && height >= 1 && width <= INT_MAX && height <= INT_MAX &&
+           width * height * 3 < (uint64_t(1) << 31);
 }
 
-bool SpriteDocument::EncodeBackground(bool, int, bool&, std::vector<uint8_t>&, wxString& error,
-                                      const ProgressCallback&) const
+struct TileEntry {
+    uint32_t offset;
+    uint16_t width;
+    uint16_t height;
+};
+
+// Size from a PNG's IHDR, so a tiny file can't make us decode a giant tile.
+bool PeekPngSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& height)
 {
-    error = "Backgrounds cannot be written by this version.";
-    return false;
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [](const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+    width = be32(data + 16);
+    height = be32(data + 20);
+    return true;
+}
+
+// The usual BLK: a full grid of tiles of one size, all their pixels present.
+bool BlkIsUniform(const std::vector<TileEntry>& table, unsigned placed, unsigned widthTiles, unsigned heightTiles,
+                  size_t pixelBytes)
+{
+    if (uint64_t(placed) < uint64_t(widthTiles) * heightTiles || table[0].width == 0 || table[0].height == 0)
+        return false;
+    for (unsigned i = 1; i < placed; ++i)
+        if (table[i].width != table[0].width || table[i].height != table[0].height)
+            return false;
+    return uint64_t(pixelBytes) >= uint64_t(placed) * table[0].width * table[0].height * 2;
+}
+
+// An image whose pixels are all about to be written.
+wxImage MakeUnclearedImage(int width, int height)
+{
+    const size_t pixels = size_t(width) * size_t(height);
+    auto* rgb = static_cast<unsigned char*>(std::malloc(pixels * 3));
+    auto* alpha = static_cast<unsigned char*>(std::malloc(pixels));
+    if (!rgb || !alpha) {
+        std::free(rgb);
+        std::free(alpha);
+        return wxImage();
+    }
+    return wxImage(width, height, rgb, alpha, false);
+}
+
+// Copies a decoded tile into the background at (left, top), clipped at the
+// right and bottom edges. A tile without alpha is opaque.
+void PlaceTile(wxImage& background, const wxImage& tile, int left, int top)
+{
+    const int bw = background.GetWidth(), bh = background.GetHeight();
+    const int tw = tile.GetWidth(), th = tile.GetHeight();
+    const size_t columns = size_t(std::min(tw, bw - left));
+    const int rows = std::min(th, bh - top);
+    unsigned char* dstRgb = background.GetData();
+    unsigned char* dstAlpha = background.GetAlpha();
+    const unsigned char* srcRgb = tile.GetData();
+    const unsigned char* srcAlpha = tile.HasAlpha() ? tile.GetAlpha() : nullptr;
+    for (int y = 0; y < rows; ++y) {
+        const size_t dst = size_t(top + y) * size_t(bw) + size_t(left);
+        const size_t src = size_t(y) * size_t(tw);
+        std::memcpy(dstRgb + dst * 3, srcRgb + src * 3, columns * 3);
+        if (srcAlpha)
+            std::memcpy(dstAlpha + dst, srcAlpha + src, columns);
+        else
+            std::memset(dstAlpha + dst, 255, columns);
+    }
+}
+
+// The frame's 128 x 128 block at (left, top) into tile, padding transparent.
+void CutTile(const wxImage& frame, int left, int top, wxImage& tile)
+{
+    unsigned char* dstRgb = tile.GetData();
+    unsigned char* dstAlpha = tile.GetAlpha();
+    std::memset(dstRgb, 0, kTilePixels * 3);
+    std::memset(dstAlpha, 0, kTilePixels);
+    const int fw = frame.GetWidth();
+    const size_t columns = size_t(std::min(kTileSize, fw - left));
+    const int rows = std::min(kTileSize, frame.GetHeight() - top);
+    const unsigned char* srcRgb = frame.GetData();
+    const unsigned char* srcAlpha = frame.HasAlpha() ? frame.GetAlpha() : nullptr;
+    for (int y = 0; y < rows; ++y) {
+        const size_t src = size_t(top + y) * size_t(fw) + size_t(left);
+        const size_t dst = size_t(y) * kTileSize;
+        std::memcpy(dstRgb + dst * 3, srcRgb + src * 3, columns * 3);
+        if (srcAlpha)
+            std::memcpy(dstAlpha + dst, srcAlpha + src, columns);
+        else
+            std::memset(dstAlpha + dst, 255, columns);
+    }
+}
+
+}  // namespace
+
+void Unpack16RowScalar(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t v = uint16_t(src[2 * i] | src[2 * i + 1] << 8);
+        if (v == 0) {
+            rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = 0;
+            alpha[i] = 0;
+            continue;
+        }
+        const Rgb8 c = UnpackPixel16(v, is555);
+        rgb[3 * i] = c.r;
+        rgb[3 * i + 1] = c.g;
+        rgb[3 * i + 2] = c.b;
+        alpha[i] = 255;
+    }
+}
+
+namespace {
+
+// Eight pixels a step: channels widened in 16-bit lanes, then shuffled into
+// RGB triplets. Value 0 widens to black in both layouts; only the alpha
+// needs the zero test (0x8000 in RGB 555 is opaque black).
+template <bool Is555>
+size_t Unpack16Vector(const uint8_t* src, size_t count, unsigned char* rgb, unsigned char* alpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(-1);
+    const __m128i low5 = _mm_set1_epi16(0x1F);
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    // From rg = R0..R7 G0..G7 and b = B0..B7 to R0 G0 B0 ... R5, then G5 B5 ... B7.
+    const __m128i rgFirst = _mm_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
+    const __m128i bFirst = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+    const __m128i rgSecond = _mm_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i bSecond = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+        __m128i r, g, b;
+        if constexpr (Is555) {
+            r = _mm_and_si128(_mm_srli_epi16(v, 10), low5);
+            g = _mm_and_si128(_mm_srli_epi16(v, 5), low5);
+            b = _mm_and_si128(v, low5);
+            g = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+        } else {
+            r = _mm_srli_epi16(v, 11);
+            g = _mm_and_si128(_mm_srli_epi16(v, 5), low6);
+            b = _mm_and_si128(v, low5);
+            g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+        }
+        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+        const __m128i rg = _mm_packus_epi16(r, g);
+        const __m128i bb = _mm_packus_epi16(b, zero);
+        const __m128i first = _mm_or_si128(_mm_shuffle_epi8(rg, rgFirst), _mm_shuffle_epi8(bb, bFirst));
+        const __m128i second = _mm_or_si128(_mm_shuffle_epi8(rg, rgSecond), _mm_shuffle_epi8(bb, bSecond));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * i), first);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 3 * i + 16), second);
+        const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi16(v, zero), ones);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(alpha + i), _mm_packs_epi16(opaque, opaque));
+    }
+    return i;
+}
+
+}  // namespace
+
+void Unpack16Row(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha)
+{
+    const size_t done = is555 ? Unpack16Vector<true>(src, count, rgb, alpha) : Unpack16Vector<false>(src, count, rgb, alpha);
+    Unpack16RowScalar(src + 2 * done, count - done, is555, rgb + 3 * done, alpha + done);
+}
+
+void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,
+                      DecodeBudget& budget)
+{
+    result = SpriteLoadResult();
+    if (size < kHeaderSize) {
+        result.error = "File is too small to contain a BLK header.";
+        return;
+    }
+    ByteReader reader(data, size);
+    const uint32_t flags = reader.ReadU32();
+    const unsigned widthTiles = reader.ReadU16();
+    const unsigned heightTiles = reader.ReadU16();
+    const unsigned count = reader.ReadU16();
+    if (widthTiles == 0 || heightTiles == 0 || count == 0) {
+        result.error = "BLK background has no tiles.";
+        return;
+    }
+    const bool pngTiles = (flags & kFlagPngTiles) != 0;
+    result.format = pngTiles ? SpriteFormatBlk32 : SpriteFormatBlk;
+    result.is555 = (flags & kFlag565) ? 0 : 1;
+
+    std::vector<TileEntry> table(count);
+    for (TileEntry& entry : table) {
+        entry.offset = reader.ReadU32();
+        entry.width = reader.ReadU16();
+        entry.height = reader.ReadU16();
+    }
+    if (!reader.ok) {
+        result.error = "The file ends before all background tile headers can be read.";
+        return;
+    }
+
+    // Tiles past the grid would land wholly outside the image: never decoded.
+    const unsigned placed = unsigned(std::min<uint64_t>(count, uint64_t(widthTiles) * heightTiles));
+    wxImage background;
+    int w0 = 0, h0 = 0;
+    // The image is made once tile 0's size is known, after charging its whole
+    // size, and every tile goes straight into it.
+    auto createBackground = [&](int tileWidth, int tileHeight, bool fullyCovered) {
+        w0 = tileWidth;
+        h0 = tileHeight;
+        const uint64_t width = uint64_t(widthTiles) * uint64_t(w0);
+        const uint64_t height = uint64_t(heightTiles) * uint64_t(h0);
+        if (!ImageCanHold(width, height) || !budget.Charge(width, height)) {
+            result.error = "The background is too large to open.";
+            return false;
+        }
+        background = fullyCovered ? MakeUnclearedImage(int(width), int(height))
+                                  : MakeTransparentImage(int(width), int(height));
+        if (!background.IsOk()) {
+            result.error = "The background is too large to open.";
+            return false;
+        }
+        return true;
+    };
+
+    size_t pixelPosition = kHeaderSize + kTableEntrySize * count;
+    // In the usual BLK every pixel gets written, so clearing the image first
+    // would be wasted work.
+    const bool fullyCovered = !pngTiles && BlkIsUniform(table, placed, widthTiles, heightTiles, size - pixelPosition);
+    for (unsigned i = 0; i < placed; ++i) {
+        if (!ReportProgress(progress, int(i), int(count), "Decoding tiles")) {
+            result.error = "Cancelled.";
+            return;
+        }
+        const TileEntry& entry = table[i];
+        if (entry.width == 0 || entry.height == 0) {
+            result.error = wxString::Format("Tile %u has invalid size %dx%d.", i, int(entry.width), int(entry.height));
+            return;
+        }
+        const unsigned column = i / heightTiles, row = i % heightTiles;
+
+        if (pngTiles) {
+            const uint64_t start = entry.offset;
+            const uint64_t end = i + 1 < count ? uint64_t(table[i + 1].offset) : uint64_t(size);
+            if (start >= end || end > size) {
+                result.error = wxString::Format("Background tile %u has an invalid PNG byte range.", i);
+                return;
+            }
+            const uint8_t* png = data + start;
+            const size_t pngSize = size_t(end - start);
+            uint64_t declaredWidth = 0, declaredHeight = 0;
+            if (PeekPngSize(png, pngSize, declaredWidth, declaredHeight) &&
+                (!ImageCanHold(declaredWidth, declaredHeight) || declaredWidth * declaredHeight > budget.Remaining())) {
+                result.error = wxString::Format("Background tile %u is too large to open.", i);
+                return;
+            }
+            wxImage tile;
+            wxMemoryInputStream stream(png, pngSize);
+            if (!tile.LoadFile(stream, wxBITMAP_TYPE_PNG, -1) || !tile.IsOk()) {
+                result.error = wxString::Format("Could not read the PNG for background tile %u.", i);
+                return;
+            }
+            if (i == 0 && !createBackground(tile.GetWidth(), tile.GetHeight(), false))
+                return;
+            PlaceTile(background, tile, int(uint64_t(w0) * column), int(uint64_t(h0) * row));
+            continue;
+        }
+
+        const size_t tileWidth = entry.width, tileHeight = entry.height;
+        const size_t tileBytes = tileWidth * tileHeight * 2;
+        if (size - pixelPosition < tileBytes) {
+            result.error = wxString::Format("Tile %u pixel data is truncated.", i);
+            return;
+        }
+        if (i == 0 && !createBackground(entry.width, entry.height, fullyCovered))
+            return;
+        const int bw = background.GetWidth(), bh = background.GetHeight();
+        const int left = int(uint64_t(w0) * column), top = int(uint64_t(h0) * row);
+        const size_t columns = size_t(std::min<int64_t>(int64_t(tileWidth), bw - left));
+        const size_t rows = size_t(std::min<int64_t>(int64_t(tileHeight), bh - top));
+        unsigned char* rgb = background.GetData();
+        unsigned char* alpha = background.GetAlpha();
+        for (size_t y = 0; y < rows; ++y) {
+            const size_t dst = (size_t(top) + y) * size_t(bw) + size_t(left);
+            Unpack16Row(data + pixelPosition + y * tileWidth * 2, columns, result.is555, rgb + dst * 3, alpha + dst);
+        }
+        pixelPosition += tileBytes;
+    }
+
+    AppendFrame(result.frames, background);
+    result.ok = true;
+}
+
+bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::vector<uint8_t>& bytes,
+                                      wxString& error, const ProgressCallback& progress) const
+{
+    padded = false;
+    if (frames.empty()) {
+        error = "Add a frame before saving a background.";
+        return false;
+    }
+    if (frames.size() > 1) {
+        error = "BLK and BLK32 backgrounds require exactly one frame. Keep only the frame you want to save as the "
+                "background.";
+        return false;
+    }
+    const wxImage& frame = frames.front();
+    if (!frame.IsOk() || frame.GetWidth() < 1 || frame.GetHeight() < 1) {
+        error = "The background image is empty.";
+        return false;
+    }
+    const int width = frame.GetWidth(), height = frame.GetHeight();
+    const uint64_t across = (uint64_t(width) + kTileSize - 1) / kTileSize;
+    const uint64_t down = (uint64_t(height) + kTileSize - 1) / kTileSize;
+    if (across * down > kMaxTiles) {
+        error = "The background is too large: it needs more than 65535 tiles.";
+        return false;
+    }
+    // The reader assembles the padded image; one it could never hold is
+    // refused before anything is written.
+    if (!ImageCanHold(across * kTileSize, down * kTileSize)) {
+        error = "The background is too large: padded to whole tiles it is more than an image can hold.";
+        return false;
+    }
+    padded = width % kTileSize != 0 || height % kTileSize != 0;
+
+    const size_t count = size_t(across * down);
+    wxImage tile = MakeTransparentImage(kTileSize, kTileSize);
+    if (!tile.IsOk()) {
+        error = "Not enough memory to cut the background into tiles.";
+        return false;
+    }
+    const int packLayout = is555 ? 1 : 0;
+
+    std::vector<uint8_t> out;
+    const size_t tableEnd = kHeaderSize + kTableEntrySize * count;
+    out.reserve(tableEnd + (blk32 ? count * 1024 : count * kTilePixels * 2));
+    AppendU32(out, blk32 ? kFlagPngTiles : (packLayout ? 0u : kFlag565));
+    AppendU16(out, uint16_t(across));
+    AppendU16(out, uint16_t(down));
+    AppendU16(out, uint16_t(count));
+    // The table's offsets are filled in as each tile's data is appended.
+    for (size_t i = 0; i < count; ++i) {
+        AppendU32(out, 0);
+        AppendU16(out, kTileSize);
+        AppendU16(out, kTileSize);
+    }
+    auto setOffset = [&out](size_t index, uint32_t offset) {
+        uint8_t* p = out.data() + kHeaderSize + kTableEntrySize * index;
+        p[0] = uint8_t(offset);
+        p[1] = uint8_t(offset >> 8);
+        p[2] = uint8_t(offset >> 16);
+        p[3] = uint8_t(offset >> 24);
+    };
+
+    for (size_t i = 0; i < count; ++i) {
+        if (!ReportProgress(progress, int(i), int(count), "Encoding tiles")) {
+            error = "Cancelled.";
+            return false;
+        }
+        const int left = int(i / down) * kTileSize, top = int(i % down) * kTileSize;
+        CutTile(frame, left, top, tile);
+        if (uint64_t(out.size()) > UINT32_MAX) {
+            error = "The background is too large: its file would pass 4 GiB.";
+            return false;
+        }
+        setOffset(i, uint32_t(out.size()));
+
+        if (blk32) {
+            wxMemoryOutputStream stream;
+            if (!tile.SaveFile(stream, wxBITMAP_TYPE_PNG) || stream.GetLength() <= 0) {
+                error = wxString::Format("Could not convert background tile %zu to PNG.", i);
+                return false;
+            }
+            const size_t length = size_t(stream.GetLength());
+            const size_t at = out.size();
+            out.resize(at + length);
+            stream.CopyTo(out.data() + at, length);
+            continue;
+        }
+
+        const std::vector<uint16_t> values = PackPixels16(tile, packLayout);
+        const size_t at = out.size();
+        out.resize(at + values.size() * 2);
+        uint8_t* p = out.data() + at;
+        for (size_t k = 0; k < values.size(); ++k) {
+            p[2 * k] = uint8_t(values[k]);
+            p[2 * k + 1] = uint8_t(values[k] >> 8);
+        }
+    }
+    if (uint64_t(out.size()) > UINT32_MAX) {
+        error = "The background is too large: its file would pass 4 GiB.";
+        return false;
+    }
+    bytes = std::move(out);
+    return true;
 }

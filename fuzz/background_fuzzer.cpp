@@ -1,0 +1,18 @@
+// Feeds arbitrary bytes to the BLK / BLK32 reader.
+#include <cstddef>
+#include <cstdint>
+
+#include "document/background_format.h"
+#include "support/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureWxReady();
+    // A small allowance keeps huge grids from one tile cheap to reject.
+    DecodeBudget budget(uint64_t(1) << 24);
+    SpriteLoadResult result;
+    DecodeBackground(result, data, size, {}, budget);
+    if (result.ok && (result.frames.size() != 1 || !result.frames[0].IsOk() || !result.frames[0].HasAlpha()))
+        __builtin_trap();
+    return 0;
+}
