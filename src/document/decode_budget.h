@@ -6,7 +6,9 @@
 // the program allocate gigabytes. Readers charge a frame before creating it.
 class DecodeBudget {
 public:
-    static constexpr uint64_t kDefaultPixels = uint64_t(1) << 30;
+    // 2^28 pixels (1 GiB of RGBA) is far beyond any real sprite or background
+    // and still refuses a tiny file that claims a 200 x 200 tile grid.
+    static constexpr uint64_t kDefaultPixels = uint64_t(1) << 28;
 
     explicit DecodeBudget(uint64_t pixels = kDefaultPixels) : remaining_(pixels) {}
 

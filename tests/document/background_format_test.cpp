@@ -575,3 +575,22 @@ TEST(Unpack16Row, VectorAgreesWithThePlainVersionOnEveryValue)
         }
     }
 }
+
+// One real tile in a 200 x 200 grid would assemble 2.6 GB from a small file.
+TEST(BackgroundBudget, AHugeGridOfOneTileIsRefusedByTheLoadersBudget)
+{
+    std::vector<uint8_t> bytes;
+    AppendU32(bytes, 1);  // BLK, RGB 565
+    AppendU16(bytes, 200);
+    AppendU16(bytes, 200);
+    AppendU16(bytes, 1);
+    AppendU32(bytes, 10 + 8);
+    AppendU16(bytes, 128);
+    AppendU16(bytes, 128);
+    bytes.resize(bytes.size() + 128 * 128 * 2, 0x11);
+    SpriteLoadResult result;
+    DecodeBudget budget;
+    DecodeBackground(result, bytes.data(), bytes.size(), ProgressCallback(), budget);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "The background is too large to open.");
+}
