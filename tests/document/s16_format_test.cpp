@@ -11,6 +11,7 @@
 
 #include "document/decode_budget.h"
 #include "document/s16_format.h"
+#include "document/s32_format.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "document/sprite_file_test_util.h"
@@ -459,4 +460,9 @@ TEST(S16Format, FuzzSeeds)
     cut.resize(cut.size() / 2);
     write("c16-cut", cut);
     write("empty-c16", Bytes().U32(2).U16(0).b);
+    write("s16-555-top-bit", Bytes().U32(0).U16(1).U32(14).U16(2).U16(1).U16(0x8000).U16(0x8421).b);
+    std::vector<uint8_t> s32;
+    wxString error;
+    ASSERT_TRUE(EncodeS32({RandomFrame(2, 3, rng)}, s32, error, {}));
+    write("s32-flagged", s32);
 }

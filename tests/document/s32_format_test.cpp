@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <wx/mstream.h>
+
+#include "document/decode_budget.h"
+#include "document/s32_format.h"
+#include "document/sprite_file_test_util.h"
+
+using spritetest::Bytes;
+using spritetest::RandomFrame;
+using spritetest::SameFrame;
+
+namespace {
+
+SpriteLoadResult Decode(const std::vector<uint8_t>& bytes, uint64_t budgetPixels = DecodeBudget::kDefaultPixels,
+                        const ProgressCallback& progress = {})
+{
+    SpriteLoadResult result;
+    DecodeBudget budget(budgetPixels);
+    DecodeS32(result, bytes.data(), bytes.size(), progress, budget);
+    return result;
+}
+
+std::vector<uint8_t> Encode(const std::vector<wxImage>& frames)
+{
+    std::vector<uint8_t> bytes;
+    wxString error;
+    EXPECT_TRUE(EncodeS32(frames, bytes, error, {})) << error.ToStdString();
+    return bytes;
+}
+
+std::vector<uint8_t> Png(const wxImage& image)
+{
+    wxMemoryOutputStream stream;
+    EXPECT_TRUE(image.SaveFile(stream, wxBITMAP_TYPE_PNG));
+    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
+    stream.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+uint16_t U16At(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+
+// A one-frame S32 file around the given PNG bytes.
+std::vector<uint8_t> OneFrameFile(const std::vector<uint8_t>& png)
+{
+    return Bytes().U32(4).U16(1).U32(14).U16(1).U16(1).Raw(png).b;
+}
+
+}  // namespace
+
+TEST(S32Format, WritesTheHeaderTableBeforeThePngsBackToBack)
+{
+    std::mt19937 rng(2);
+    const wxImage first = RandomFrame(5, 7, rng);
+    const wxImage second = RandomFrame(12, 3, rng);
+    const std::vector<uint8_t> bytes = Encode({first, second});
+    ASSERT_GE(bytes.size(), 22u);
+    EXPECT_EQ(U32At(bytes, 0), 4u);
+    EXPECT_EQ(U16At(bytes, 4), 2u);
+    const uint32_t offset0 = U32At(bytes, 6), offset1 = U32At(bytes, 14);
+    EXPECT_EQ(offset0, 22u);
+    EXPECT_EQ((std::vector<int>{U16At(bytes, 10), U16At(bytes, 12), U16At(bytes, 18), U16At(bytes, 20)}),
+              (std::vector<int>{5, 7, 12, 3}));
+    // Each frame's bytes are exactly the PNG wxImage writes for it.
+    const std::vector<uint8_t> png0 = Png(first), png1 = Png(second);
+    EXPECT_EQ(offset1, 22u + png0.size());
+    EXPECT_EQ(bytes.size(), 22u + png0.size() + png1.size());
+    EXPECT_TRUE(std::equal(png0.begin(), png0.end(), bytes.begin() + 22));
+    EXPECT_TRUE(std::equal(png1.begin(), png1.end(), bytes.begin() + offset1));
+}
+
+TEST(S32Format, RoundTripsFramesExactly)
+{
+    std::mt19937 rng(4);
+    std::vector<wxImage> frames;
+    for (auto [w, h] : {std::pair{1, 1}, {3, 5}, {17, 9}, {40000, 1}, {2, 300}})
+        frames.push_back(RandomFrame(w, h, rng));
+    const SpriteLoadResult back = Decode(Encode(frames));
+    ASSERT_TRUE(back.ok) << back.error.ToStdString();
+    EXPECT_EQ(back.format, 3);
+    EXPECT_EQ(back.is555, 0);
+    ASSERT_EQ(back.frames.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_TRUE(SameFrame(back.frames[i], frames[i])) << "frame " << i;
+}
+
+TEST(S32Format, FramesWithoutAlphaAreWrittenAndReadOpaque)
+{
+    std::mt19937 rng(6);
+    const wxImage noAlpha = RandomFrame(6, 4, rng, false);
+    const std::vector<uint8_t> file = Encode({noAlpha});
+    EXPECT_FALSE(noAlpha.HasAlpha());  // the document's frame is not changed
+    SpriteLoadResult back = Decode(file);
+    ASSERT_TRUE(back.ok) << back.error.ToStdString();
+    ASSERT_TRUE(back.frames[0].HasAlpha());
+    EXPECT_TRUE(SameFrame(back.frames[0], noAlpha));
+
+    // A PNG with no alpha of its own, whose header claims another size.
+    std::vector<uint8_t> other = Bytes().U32(4).U16(1).U32(14).U16(10).U16(10).Raw(Png(RandomFrame(32, 48, rng, false))).b;
+    back = Decode(other);
+    ASSERT_TRUE(back.ok) << back.error.ToStdString();
+    EXPECT_EQ(back.frames[0].GetSize(), wxSize(32, 48));
+    ASSERT_TRUE(back.frames[0].HasAlpha());
+    EXPECT_EQ(back.frames[0].GetAlpha()[32 * 48 - 1], 255);
+}
+
+TEST(S32Format, MalformedFilesFailWithTheirMessage)
+{
+    std::mt19937 rng(8);
+    const std::vector<uint8_t> png = Png(RandomFrame(4, 4, rng));
+    std::vector<uint8_t> cutPng(png.begin(), png.begin() + png.size() / 2);
+    // A real PNG start whose IHDR claims 50000 x 50000.
+    std::vector<uint8_t> hugePng(png.begin(), png.begin() + 33);
+    for (int at : {16, 20}) {
+        hugePng[at] = 0, hugePng[at + 1] = 0, hugePng[at + 2] = 0xC3, hugePng[at + 3] = 0x50;
+    }
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error;
+        uint64_t budget = DecodeBudget::kDefaultPixels;
+    };
+    const Case cases[] = {
+        {"five bytes", {4, 0, 0, 0, 1}, "File is too small to contain an S32 header."},
+        {"flags 0", Bytes().U32(0).U16(0).b, "The file header is missing the S32 format flag."},
+        {"header table cut", Bytes().U32(4).U16(2).U32(22).U16(1).U16(1).U32(22).U16(1).b,
+         "The file ends before all frame headers can be read."},
+        {"equal offsets", Bytes().U32(4).U16(2).U32(22).U16(4).U16(4).U32(22).U16(4).U16(4).Raw(png).b,
+         "Frame 0 has an invalid PNG byte range (start 22, end 22)."},
+        {"last offset at the end of the file", Bytes().U32(4).U16(1).U32(14).U16(4).U16(4).b,
+         "Frame 0 has an invalid PNG byte range (start 14, end 14)."},
+        {"next offset past the end", Bytes().U32(4).U16(2).U32(22).U16(4).U16(4).U32(9999).U16(4).U16(4).Raw(png).b,
+         "Frame 0 has an invalid PNG byte range (start 22, end 9999)."},
+        {"offsets out of order", Bytes().U32(4).U16(2).U32(30).U16(4).U16(4).U32(22).U16(4).U16(4).Raw(png).b,
+         "Frame 0 has an invalid PNG byte range (start 30, end 22)."},
+        {"not a PNG", OneFrameFile({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}),
+         "Could not read the PNG for frame 0."},
+        {"PNG cut short", OneFrameFile(cutPng), "Could not read the PNG for frame 0."},
+        {"PNG claiming 50000 x 50000", OneFrameFile(hugePng), "Frame 0 is too large to load (50000x50000 pixels)."},
+        {"frames over the load's budget", Bytes().U32(4).U16(2).U32(22).U16(4).U16(4).U32(22 + uint32_t(png.size())).U16(4).U16(4).Raw(png).Raw(png).b,
+         "Frame 1 is too large to load (4x4 pixels).", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SpriteLoadResult result = Decode(c.bytes, c.budget);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.ToStdString(), c.error);
+        EXPECT_EQ(result.format, 3);
+    }
+
+    const SpriteLoadResult empty = Decode(Bytes().U32(4).U16(0).b);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.frames.empty());
+}
+
+TEST(S32Format, WriterRefusesWhatTheFileCannotHold)
+{
+    const wxImage pixel(1, 1);
+    struct Case {
+        const char* what;
+        std::vector<wxImage> frames;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no frames", {}, "There are no frames to save."},
+        {"65536 frames", std::vector<wxImage>(65536, pixel), "An S32 file cannot hold more than 65535 frames."},
+        {"an unusable frame", {pixel, wxImage()}, "Could not convert frame 1 to PNG."},
+        {"65536 tall", {pixel, wxImage(1, 65536, false)},
+         "Frame 1 is 1x65536 pixels, but S32 files hold frames of at most 65535 x 65535 pixels."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = {7};
+        wxString error;
+        EXPECT_FALSE(EncodeS32(c.frames, bytes, error, {}));
+        EXPECT_EQ(error.ToStdString(), c.error);
+        EXPECT_EQ(bytes, std::vector<uint8_t>{7});
+    }
+}
+
+TEST(S32Format, ReportsProgressAndStopsWhenCancelled)
+{
+    std::mt19937 rng(10);
+    const std::vector<wxImage> frames = {RandomFrame(2, 2, rng), RandomFrame(3, 1, rng), RandomFrame(1, 4, rng)};
+    std::vector<std::string> calls;
+    auto stopAtSecond = [&calls](int value, int total, const wxString& message) {
+        calls.push_back(std::to_string(value) + "/" + std::to_string(total) + " " + message.ToStdString());
+        return value < 1;
+    };
+    std::vector<uint8_t> bytes = {42};
+    wxString error;
+    EXPECT_FALSE(EncodeS32(frames, bytes, error, stopAtSecond));
+    EXPECT_EQ(error, "Cancelled.");
+    EXPECT_EQ(bytes, std::vector<uint8_t>{42});
+    EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Encoding frames", "1/3 Encoding frames"}));
+
+    calls.clear();
+    const SpriteLoadResult result = Decode(Encode(frames), DecodeBudget::kDefaultPixels, stopAtSecond);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Cancelled.");
+    EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Decoding frames", "1/3 Decoding frames"}));
+}
+
+// Writes the fuzz seeds from our writer's output when asked:
+// QUORVEL_WRITE_FUZZ_SEEDS=<repo>/fuzz/corpus document_tests --gtest_filter='*FuzzSeeds*'
+TEST(S32Format, FuzzSeeds)
+{
+    const char* root = std::getenv("QUORVEL_WRITE_FUZZ_SEEDS");
+    if (!root)
+        GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
+    const std::filesystem::path dir = std::filesystem::path(root) / "s32";
+    std::filesystem::create_directories(dir);
+    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    std::mt19937 rng(98);
+    write("one-2x2", Encode({RandomFrame(2, 2, rng)}));
+    write("three", Encode({RandomFrame(3, 5, rng), RandomFrame(1, 1, rng), RandomFrame(6, 2, rng, false)}));
+    wxImage grey(8, 8);
+    grey.SetRGB(wxRect(0, 0, 8, 8), 90, 90, 90);
+    write("opaque-grey", Encode({grey, grey}));
+    std::vector<uint8_t> cut = Encode({RandomFrame(4, 4, rng), RandomFrame(4, 4, rng)});
+    cut.resize(cut.size() - 20);
+    write("cut", cut);
+    write("empty", Bytes().U32(4).U16(0).b);
+}
