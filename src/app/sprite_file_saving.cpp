@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include <wx/log.h>
+
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
@@ -70,6 +72,9 @@ void SaveSpriteFile(MainFrame& frame, const wxString& path, int format)
             const ProgressCallback progress = [&reporter](int value, int total, const wxString& message) {
                 return reporter(value, total, message);
             };
+            // The user hears of a failure once, under "Save Failed"; wx's own
+            // log of the same failure would pop up a second box.
+            wxLogNull quiet;
             try {
                 saved = EncodeAndWrite(doc, path, format, progress, padding, error);
             } catch (const std::bad_alloc&) {
