@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -198,6 +199,21 @@ struct FrameEntry {
     size_t lineTable = 0;  // where the offsets of lines 1 .. height - 1 sit in the file
 };
 
+// A frame whose every pixel is about to be written: no clearing passes.
+wxImage NewFrameToOverwrite(int width, int height)
+{
+    if (int64_t(width) * height * 3 >= (int64_t(1) << 31))
+        return wxImage();
+    wxImage image;
+    if (!image.Create(width, height, false))
+        return wxImage();
+    auto* alpha = static_cast<unsigned char*>(std::malloc(size_t(width) * size_t(height)));
+    if (!alpha)
+        return wxImage();
+    image.SetAlpha(alpha, false);  // the image owns it from here
+    return image;
+}
+
 wxString FrameTooLarge(unsigned index, unsigned width, unsigned height)
 {
     return wxString::Format("Frame %u is too large to load (%ux%u pixels).", index, width, height);
@@ -328,7 +344,10 @@ void DecodeS16Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
             result.error = FrameTooLarge(i, entry.width, entry.height);
             return;
         }
-        wxImage image = MakeTransparentImage(entry.width, entry.height);
+        // Raw data was checked to cover the whole frame; coded lines may
+        // leave pixels out, so those frames start transparent.
+        wxImage image = coded ? MakeTransparentImage(entry.width, entry.height)
+                              : NewFrameToOverwrite(entry.width, entry.height);
         if (!image.IsOk()) {
             result.error = FrameTooLarge(i, entry.width, entry.height);
             return;
