@@ -235,7 +235,7 @@ TEST(S32Format, FuzzSeeds)
     grey.SetRGB(wxRect(0, 0, 8, 8), 90, 90, 90);
     write("opaque-grey", Encode({grey, grey}));
     std::vector<uint8_t> cut = Encode({RandomFrame(4, 4, rng), RandomFrame(4, 4, rng)});
-    cut.resize(cut.size() - 20);
+    cut.resize(cut.size() * 3 / 4);
     write("cut", cut);
     write("empty", Bytes().U32(4).U16(0).b);
 }
