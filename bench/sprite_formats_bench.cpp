@@ -197,23 +197,7 @@ void BM_WxPngEncode(benchmark::State& state)
     SetRate(state);
 }
 
-// The row kernels against their plain twins, over the sprite's 16-bit data.
-void BM_UnpackRun(benchmark::State& state, bool fast)
-{
-    const std::vector<uint16_t> values = PackPixels16(Sprite()[0], 0);
-    std::vector<unsigned char> rgb(values.size() * 3), alpha(values.size());
-    const auto* src = reinterpret_cast<const uint8_t*>(values.data());
-    for (auto _ : state) {
-        if (fast)
-            s16::UnpackRun(src, values.size(), 0, rgb.data(), alpha.data());
-        else
-            s16::UnpackRunScalar(src, values.size(), 0, rgb.data(), alpha.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["pixels"] =
-        benchmark::Counter(double(values.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
+// The run coder against its plain twin, over the sprite's 16-bit data.
 void BM_RowRuns(benchmark::State& state, bool fast)
 {
     const std::vector<uint16_t> values = PackPixels16(Sprite()[0], 0);
@@ -241,8 +225,6 @@ BENCHMARK(BM_WxPngDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_S32Decode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WxPngEncode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_S32Encode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_UnpackRun, fast, true);
-BENCHMARK_CAPTURE(BM_UnpackRun, scalar, false);
 BENCHMARK_CAPTURE(BM_RowRuns, fast, true);
 BENCHMARK_CAPTURE(BM_RowRuns, scalar, false);
 
@@ -265,7 +247,6 @@ public:
         Ratio("C16 decode", "BM_C16Decode", "memcpy of the decoded bytes", "BM_MemcpyDecodedBytes", 5.0);
         Ratio("S32 decode", "BM_S32Decode", "wxImage PNG decode", "BM_WxPngDecode", 1.15);
         Ratio("S32 encode", "BM_S32Encode", "wxImage PNG encode", "BM_WxPngEncode", 1.15);
-        Ratio("unpack, fast", "BM_UnpackRun/fast", "scalar", "BM_UnpackRun/scalar", 1.0);
         Ratio("row runs, fast", "BM_RowRuns/fast", "scalar", "BM_RowRuns/scalar", 1.0);
     }
 

@@ -3,7 +3,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -17,89 +16,6 @@
 static_assert(std::endian::native == std::endian::little, "16-bit values are copied to and from the file as they are");
 
 namespace s16 {
-
-void UnpackRunScalar(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const uint16_t v = uint16_t(src[2 * i] | src[2 * i + 1] << 8);
-        if (v == 0) {
-            rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = 0;
-            alpha[i] = 0;
-            continue;
-        }
-        const Rgb8 c = UnpackPixel16(v, is555);
-        rgb[3 * i] = c.r;
-        rgb[3 * i + 1] = c.g;
-        rgb[3 * i + 2] = c.b;
-        alpha[i] = 255;
-    }
-}
-
-namespace {
-
-// pshufb masks that spread 16 R, 16 G and 16 B bytes over 48 bytes of RGB.
-struct InterleaveMasks {
-    alignas(16) std::array<std::array<std::array<int8_t, 16>, 3>, 3> mask{};  // [output block][channel][byte]
-    constexpr InterleaveMasks()
-    {
-        for (int block = 0; block < 3; ++block)
-            for (int channel = 0; channel < 3; ++channel)
-                for (int k = 0; k < 16; ++k) {
-                    const int index = block * 16 + k;
-                    mask[block][channel][k] = int8_t(index % 3 == channel ? index / 3 : 0x80);
-                }
-    }
-};
-constexpr InterleaveMasks kInterleave;
-
-inline __m128i Shuffle(__m128i v, int block, int channel)
-{
-    return _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(kInterleave.mask[block][channel].data())));
-}
-
-// Widens eight 16-bit values into 16-bit lanes of R, G and B (bit replication,
-// which also turns 0 into black).
-inline void Widen8(__m128i v, int is555, __m128i& r, __m128i& g, __m128i& b)
-{
-    const __m128i five = _mm_set1_epi16(0x1F);
-    if (is555) {
-        r = _mm_and_si128(_mm_srli_epi16(v, 10), five);
-        g = _mm_and_si128(_mm_srli_epi16(v, 5), five);
-        g = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
-    } else {
-        r = _mm_srli_epi16(v, 11);
-        g = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(0x3F));
-        g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-    }
-    r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-    b = _mm_and_si128(v, five);
-    b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-}
-
-}  // namespace
-
-void UnpackRun(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha)
-{
-    size_t i = 0;
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i + 16));
-        __m128i r0, g0, b0, r1, g1, b1;
-        Widen8(v0, is555, r0, g0, b0);
-        Widen8(v1, is555, r1, g1, b1);
-        const __m128i r = _mm_packus_epi16(r0, r1);
-        const __m128i g = _mm_packus_epi16(g0, g1);
-        const __m128i b = _mm_packus_epi16(b0, b1);
-        const __m128i transparent = _mm_packs_epi16(_mm_cmpeq_epi16(v0, zero), _mm_cmpeq_epi16(v1, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + i), _mm_andnot_si128(transparent, _mm_set1_epi8(-1)));
-        __m128i* out = reinterpret_cast<__m128i*>(rgb + 3 * i);
-        for (int block = 0; block < 3; ++block)
-            _mm_storeu_si128(out + block, _mm_or_si128(_mm_or_si128(Shuffle(r, block, 0), Shuffle(g, block, 1)),
-                                                       Shuffle(b, block, 2)));
-    }
-    UnpackRunScalar(src + 2 * i, count - i, is555, rgb + 3 * i, alpha + i);
-}
 
 namespace {
 
@@ -255,7 +171,7 @@ bool DecodeC16Lines(const uint8_t* data, size_t size, const FrameEntry& entry, i
                     badLine = y;
                     return false;
                 }
-                s16::UnpackRun(data + pos, take, is555, rowRgb + 3 * x, rowAlpha + x);
+                UnpackPixels16(data + pos, take, is555, rowRgb + 3 * x, rowAlpha + x);
                 pos += 2 * take;
                 x += take;
             } else {
@@ -353,7 +269,7 @@ void DecodeS16Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
             return;
         }
         if (!coded) {
-            s16::UnpackRun(data + entry.offset, pixels, is555, image.GetData(), image.GetAlpha());
+            UnpackPixels16(data + entry.offset, pixels, is555, image.GetData(), image.GetAlpha());
         } else {
             unsigned badLine = 0;
             if (!DecodeC16Lines(data, size, entry, is555, image, badLine)) {

@@ -18,14 +18,9 @@ void DecodeS16(SpriteLoadResult& result, const uint8_t* data, size_t size, const
 bool EncodeC16(const std::vector<wxImage>& frames, int is555, std::vector<uint8_t>& bytes, wxString& error,
                const ProgressCallback& progress);
 
-// Row kernels of the 16-bit formats. Each fast one has a plain twin that
-// states the rule; tests hold them to the same output.
+// The C16 run coder: the fast one and its plain twin, which states the rule;
+// tests hold them to the same output.
 namespace s16 {
-
-// count little-endian 16-bit values from src into 8-bit RGB and alpha
-// (0 is transparent black, anything else opaque).
-void UnpackRun(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha);
-void UnpackRunScalar(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha);
 
 // Appends the run tags and values of one row (no end tag).
 void AppendRowRuns(const uint16_t* row, size_t width, std::vector<uint8_t>& out);

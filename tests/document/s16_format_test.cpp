@@ -183,28 +183,10 @@ TEST(S16Format, LongRowsSplitIntoRunsOfAtMost32767)
             }
 }
 
-TEST(S16Format, FastKernelsMatchThePlainOnes)
+TEST(S16Format, FastRunCoderMatchesThePlainOne)
 {
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> any(0, 0xFFFF);
-    for (size_t count : {0, 1, 15, 16, 17, 31, 32, 33, 100, 1001}) {
-        std::vector<uint8_t> src(2 * count);
-        for (size_t i = 0; i < count; ++i) {
-            const int pick = any(rng) % 4;
-            const uint16_t v = pick == 0 ? 0 : pick == 1 ? 0x8000 : uint16_t(any(rng));
-            src[2 * i] = uint8_t(v);
-            src[2 * i + 1] = uint8_t(v >> 8);
-        }
-        for (int is555 : {0, 1}) {
-            std::vector<unsigned char> rgbFast(3 * count + 1, 0xAA), alphaFast(count + 1, 0xAA);
-            std::vector<unsigned char> rgbPlain(3 * count + 1, 0xAA), alphaPlain(count + 1, 0xAA);
-            s16::UnpackRun(src.data(), count, is555, rgbFast.data(), alphaFast.data());
-            s16::UnpackRunScalar(src.data(), count, is555, rgbPlain.data(), alphaPlain.data());
-            EXPECT_EQ(rgbFast, rgbPlain) << count << " values, is555 " << is555;
-            EXPECT_EQ(alphaFast, alphaPlain) << count << " values, is555 " << is555;
-        }
-    }
-
     // Rows of every density of transparency, including runs past the cap.
     for (size_t width : {1, 2, 15, 16, 17, 33, 100, 40000, 70000})
         for (int zeroPercent : {0, 3, 50, 97, 100}) {
