@@ -484,7 +484,7 @@ TEST(FileCommands, SaveAsAsksBeforeReplacingALengthenedNameOrALoneHed)
 }
 
 // Needs the real saver and readers.
-TEST(FileCommands, DISABLED_SaveAsWritesEveryFormatAndSaveRewritesIt)
+TEST(FileCommands, SaveAsWritesEveryFormatAndSaveRewritesIt)
 {
     gui::TempDir dir;
     ASSERT_TRUE(wxFileName::Mkdir(dir.File("release.2")));
