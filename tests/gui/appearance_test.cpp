@@ -170,3 +170,38 @@ TEST(Appearance, ToolbarGlyphFollowsTheAppearance)
     EXPECT_GT(darkGlyph, 4);
     gui::SendCommand(frame.get(), ID_THEME_SYSTEM);
 }
+
+TEST(Appearance, DesktopChangesAreFollowedOnlyWhenMatchingTheSystem)
+{
+    const bool systemDark = DarkAppearanceFor(0);
+    gui::MainFrameFixture frame;
+    auto desktopChanged = [&] {
+        wxSysColourChangedEvent event;
+        event.SetEventObject(frame.get());
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    const wxColour marker(1, 2, 3);
+
+    // Matching the system: a change of darkness re-colours the views...
+    ThemeChoice = 0;
+    darkAppearance = !systemDark;
+    frame->grid->SetBackgroundColour(marker);
+    desktopChanged();
+    EXPECT_EQ(darkAppearance, systemDark);
+    EXPECT_EQ(frame->grid->GetBackgroundColour(), ThemeBackground());
+
+    // ...and an event that leaves it as it was re-colours nothing.
+    frame->grid->SetBackgroundColour(marker);
+    desktopChanged();
+    EXPECT_EQ(frame->grid->GetBackgroundColour(), marker);
+
+    // A fixed choice ignores the desktop.
+    ThemeChoice = systemDark ? 1 : 2;
+    darkAppearance = !systemDark;
+    desktopChanged();
+    EXPECT_EQ(darkAppearance, !systemDark);
+    EXPECT_EQ(frame->grid->GetBackgroundColour(), marker);
+
+    ThemeChoice = 0;
+    darkAppearance = systemDark;
+}
