@@ -205,3 +205,25 @@ TEST(Appearance, DesktopChangesAreFollowedOnlyWhenMatchingTheSystem)
     ThemeChoice = 0;
     darkAppearance = systemDark;
 }
+
+TEST(Appearance, EachMeaningPicksItsPairMemberByTheDarkFlag)
+{
+    struct Pair {
+        const wxColour& (*pick)();
+        wxColour light, dark;
+    } pairs[] = {
+        {ThemeBackground, {238, 238, 240}, {45, 45, 48}},   {ThemeGlyph, {64, 64, 68}, {222, 222, 226}},
+        {ThemeChecker1, {255, 255, 255}, {210, 210, 210}}, {ThemeChecker2, {190, 190, 192}, {160, 160, 160}},
+        {ThemeSelection, {24, 110, 220}, {64, 132, 223}},  {ThemeLabelText, {40, 40, 42}, {225, 225, 225}},
+        {ThemeDropMarker, {214, 130, 0}, {255, 196, 0}},
+    };
+    const bool saved = darkAppearance;
+    for (const auto& pair : pairs) {
+        darkAppearance = false;
+        EXPECT_EQ(pair.pick(), pair.light) << pair.light.GetAsString().ToStdString();
+        EXPECT_EQ(pair.pick().Alpha(), 255);
+        darkAppearance = true;
+        EXPECT_EQ(pair.pick(), pair.dark) << pair.dark.GetAsString().ToStdString();
+    }
+    darkAppearance = saved;
+}
