@@ -135,36 +135,18 @@ wxString WritePng(const gui::TempDir& dir, const wxString& name, int width, bool
     return path;
 }
 
-void AppendU16(std::string& out, unsigned v)
+// A BMP sheet of three 4 x 3 cells, red, green and blue, with its .hed.
+wxString WriteThreeFrameSheet(const gui::TempDir& dir)
 {
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void AppendU32(std::string& out, unsigned v)
-{
-    AppendU16(out, v & 0xFFFF);
-    AppendU16(out, v >> 16);
-}
-
-// A raw RGB 555 S16 file of one-row frames of the given widths.
-wxString WriteS16(const gui::TempDir& dir, const wxString& name, const std::vector<unsigned>& widths)
-{
-    std::string bytes;
-    AppendU32(bytes, 0);
-    AppendU16(bytes, unsigned(widths.size()));
-    unsigned offset = 6 + 8 * unsigned(widths.size());
-    for (unsigned w : widths) {
-        AppendU32(bytes, offset);
-        AppendU16(bytes, w);
-        AppendU16(bytes, 1);
-        offset += 2 * w;
-    }
-    for (unsigned w : widths)
-        for (unsigned x = 0; x < w; ++x)
-            AppendU16(bytes, 0x7C00);
-    const wxString path = dir.File(name);
-    std::ofstream(path.ToStdString(), std::ios::binary) << bytes;
+    wxImage sheet(12, 3);
+    sheet.SetRGB(wxRect(0, 0, 4, 3), 200, 0, 0);
+    sheet.SetRGB(wxRect(4, 0, 4, 3), 0, 200, 0);
+    sheet.SetRGB(wxRect(8, 0, 4, 3), 0, 0, 200);
+    const wxString path = dir.File("three.bmp");
+    sheet.SaveFile(path, wxBITMAP_TYPE_BMP);
+    const unsigned char hed[12] = {4, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0};
+    std::ofstream(dir.File("three.hed").ToStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(hed), sizeof hed);
     return path;
 }
 
@@ -304,27 +286,30 @@ TEST(ReplaceFrame, ReplacesTheSelectedFrameKeepsTheSelectionAndUndoes)
     EXPECT_EQ(prompts.messages[1].style, wxOK | wxICON_INFORMATION);
 }
 
-// Needs the S16 reader, which is still a stub.
-TEST(ReplaceFrame, DISABLED_AThreeFrameFileGivesItsFirstFrameOnly)
+TEST(ReplaceFrame, AThreeFrameFileGivesItsFirstFrameOnly)
 {
     gui::TempDir dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     Load(*frame, "ABC", {1}, 1);
     frame->document.format = 1;
-    frame->document.is555 = 0;
-    const wxString s16 = WriteS16(dir, "three.s16", {3, 5, 5});
-    prompts.openAnswers.push_back(wxArrayString(1, &s16));
+    frame->document.is555 = 1;
+    const wxString sheet = WriteThreeFrameSheet(dir);
+    ASSERT_EQ(LoadSpriteFile(sheet, {}).frames.size(), 3u);
+    prompts.openAnswers.push_back(wxArrayString(1, &sheet));
     gui::SendCommand(frame.get(), ID_REPLACE_IMAGE);
     EXPECT_TRUE(prompts.messages.empty());
     ASSERT_EQ(frame->document.frames.size(), 3u);
-    EXPECT_EQ(frame->document.frames[1].GetWidth(), 3);
-    EXPECT_EQ(frame->document.format, 1);  // the file's format and layout are not taken
-    EXPECT_EQ(frame->document.is555, 0);
+    EXPECT_EQ(frame->document.frames[1].GetSize(), wxSize(4, 3));
+    EXPECT_EQ(frame->document.frames[1].GetRed(0, 0), 200);
+    EXPECT_EQ(frame->document.frames[1].GetGreen(0, 0), 0);
+    EXPECT_EQ(Names({frame->document.frames[0], frame->document.frames[2]}), "AC");
+    // The file's format and pixel layout are not taken over.
+    EXPECT_EQ(frame->document.format, 1);
+    EXPECT_EQ(frame->document.is555, 1);
 }
 
-// Needs the grid's MoveSelectionTo, which is still a stub.
-TEST(MoveCommands, DISABLED_GatherTheSelectionIntoOneBlock)
+TEST(MoveCommands, GatherTheSelectionIntoOneBlock)
 {
     struct Case {
         std::vector<size_t> selection;
