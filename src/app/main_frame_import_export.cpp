@@ -100,9 +100,10 @@ void MainFrame::OnExportSelected(wxCommandEvent&)
             path += ".png";
             // The dialog asked about the name as typed, not this one.
             if (wxFileExists(path) &&
-                AppPrompts().Message(this, wxString::Format("%s already exists. Replace it?",
-                                                            wxFileName(path).GetFullName()),
-                                     "Export Frame", wxYES_NO | wxICON_QUESTION) != wxYES)
+                AppPrompts().Message(this,
+                                     wxString::Format("A file named \"%s\" already exists. Replace it?",
+                                                      wxFileName(path).GetFullName()),
+                                     "Replace File", wxYES_NO | wxICON_QUESTION) != wxYES)
                 return;
         }
         wxString error;

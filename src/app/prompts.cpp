@@ -38,7 +38,7 @@ wxString Prompts::ChooseSavePath(wxWindow* parent, const wxString& title, const 
 
 wxString Prompts::ChooseFolder(wxWindow* parent, const wxString& title, const wxString& defaultPath)
 {
-    wxDirDialog dialog(parent, title, defaultPath, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog dialog(parent, title, defaultPath, wxDD_DEFAULT_STYLE);
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
     return dialog.GetPath();

@@ -55,6 +55,28 @@ TEST(ImageExport, WritesADecodableFileAndReportsFailures)
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 }
 
+// Every export type goes through the in-memory encoder (TIFF seeks in its
+// stream) and reads back with the pixels it was given.
+TEST(ImageExport, EveryExportTypeRoundTrips)
+{
+    const wxString dir = TempFolder();
+    wxImage image(6, 4);
+    image.SetRGB(wxRect(0, 0, 6, 4), 12, 140, 250);
+    image.SetRGB(wxRect(5, 3, 1, 1), 250, 1, 2);
+    image.InitAlpha();
+    for (const char* name : {"a.png", "a.bmp", "a.tif", "a.TIFF"}) {
+        const wxString path = dir + "/" + name;
+        wxString error;
+        ASSERT_TRUE(WriteImageFile(image, path, ImageTypeForPath(path), error)) << name << " " << error;
+        const wxImage back(path);
+        ASSERT_TRUE(back.IsOk()) << name;
+        EXPECT_EQ(back.GetSize(), wxSize(6, 4)) << name;
+        EXPECT_EQ(back.GetGreen(0, 0), 140) << name;
+        EXPECT_EQ(back.GetRed(5, 3), 250) << name;
+    }
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+}
+
 // A write that runs out of room (here a file-size limit) is a failure, and
 // the file that was there stays as it was.
 TEST(ImageExport, AFullDiskIsReportedAndKeepsTheOldFile)

@@ -170,3 +170,60 @@ TEST(Appearance, ToolbarGlyphFollowsTheAppearance)
     EXPECT_GT(darkGlyph, 4);
     gui::SendCommand(frame.get(), ID_THEME_SYSTEM);
 }
+
+TEST(Appearance, DesktopChangesAreFollowedOnlyWhenMatchingTheSystem)
+{
+    const bool systemDark = DarkAppearanceFor(0);
+    gui::MainFrameFixture frame;
+    auto desktopChanged = [&] {
+        wxSysColourChangedEvent event;
+        event.SetEventObject(frame.get());
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    const wxColour marker(1, 2, 3);
+
+    // Matching the system: a change of darkness re-colours the views...
+    ThemeChoice = 0;
+    darkAppearance = !systemDark;
+    frame->grid->SetBackgroundColour(marker);
+    desktopChanged();
+    EXPECT_EQ(darkAppearance, systemDark);
+    EXPECT_EQ(frame->grid->GetBackgroundColour(), ThemeBackground());
+
+    // ...and an event that leaves it as it was re-colours nothing.
+    frame->grid->SetBackgroundColour(marker);
+    desktopChanged();
+    EXPECT_EQ(frame->grid->GetBackgroundColour(), marker);
+
+    // A fixed choice ignores the desktop.
+    ThemeChoice = systemDark ? 1 : 2;
+    darkAppearance = !systemDark;
+    desktopChanged();
+    EXPECT_EQ(darkAppearance, !systemDark);
+    EXPECT_EQ(frame->grid->GetBackgroundColour(), marker);
+
+    ThemeChoice = 0;
+    darkAppearance = systemDark;
+}
+
+TEST(Appearance, EachMeaningPicksItsPairMemberByTheDarkFlag)
+{
+    struct Pair {
+        const wxColour& (*pick)();
+        wxColour light, dark;
+    } pairs[] = {
+        {ThemeBackground, {238, 238, 240}, {45, 45, 48}},   {ThemeGlyph, {64, 64, 68}, {222, 222, 226}},
+        {ThemeChecker1, {255, 255, 255}, {210, 210, 210}}, {ThemeChecker2, {190, 190, 192}, {160, 160, 160}},
+        {ThemeSelection, {24, 110, 220}, {64, 132, 223}},  {ThemeLabelText, {40, 40, 42}, {225, 225, 225}},
+        {ThemeDropMarker, {214, 130, 0}, {255, 196, 0}},
+    };
+    const bool saved = darkAppearance;
+    for (const auto& pair : pairs) {
+        darkAppearance = false;
+        EXPECT_EQ(pair.pick(), pair.light) << pair.light.GetAsString().ToStdString();
+        EXPECT_EQ(pair.pick().Alpha(), 255);
+        darkAppearance = true;
+        EXPECT_EQ(pair.pick(), pair.dark) << pair.dark.GetAsString().ToStdString();
+    }
+    darkAppearance = saved;
+}

@@ -163,6 +163,8 @@ TEST(Export, AppendingPngAsksBeforeReplacingAFile)
     gui::SendCommand(frame.get(), ID_EXPORT_SELECTED);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].style & wxYES_NO);
+    EXPECT_EQ(prompts.messages[0].text, "A file named \"hero.png\" already exists. Replace it?");
+    EXPECT_EQ(prompts.messages[0].caption, "Replace File");
     EXPECT_EQ(wxImage(existing).GetWidth(), 5);  // kept
 
     prompts.saveAnswers.push_back({dir.File("hero"), 0});

@@ -101,6 +101,69 @@ TEST(MainWindow, BuildsMenusToolbarStatusBarAndSplitView)
     EXPECT_EQ(frame->grid->document, &frame->document);
 }
 
+// Order matters to users: each menu and the toolbar, item by item, with the
+// separators and submenus where they stand (0 marks a separator).
+TEST(MainWindow, MenusAndToolbarAreInOrder)
+{
+    gui::MainFrameFixture frame;
+    auto lines = [](const wxMenu* menu) {
+        std::vector<std::pair<int, wxString>> out;
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                out.push_back({0, ""});
+            else if (item->IsSubMenu())
+                out.push_back({-1, item->GetItemLabel()});
+            else
+                out.push_back({item->GetId(), ""});
+        }
+        return out;
+    };
+    using Lines = std::vector<std::pair<int, wxString>>;
+    const Lines expected[] = {
+        {{wxID_NEW, ""}, {wxID_OPEN, ""}, {-1, "Open &Recent"}, {wxID_SAVE, ""}, {wxID_SAVEAS, ""}, {0, ""},
+         {ID_IMPORT_FRAMES, ""}, {ID_EXPORT_SELECTED, ""}, {ID_EXPORT_ALL, ""}, {0, ""}, {wxID_EXIT, ""}},
+        {{wxID_UNDO, ""}, {wxID_REDO, ""}, {0, ""}, {ID_DUPLICATE_FRAMES, ""}, {wxID_DELETE, ""},
+         {wxID_SELECTALL, ""}},
+        {{ID_REPLACE_IMAGE, ""}, {ID_MOVE_UP, ""}, {ID_MOVE_DOWN, ""}, {0, ""}, {ID_SLICE, ""},
+         {ID_HSL_TO_TINT, ""}, {0, ""}, {-1, "16-bit Pixel Format"}},
+        {{ID_ZOOM_IN, ""}, {ID_ZOOM_OUT, ""}, {ID_ZOOM_FIT, ""}, {0, ""}, {-1, "&Appearance"}},
+        {{ID_USER_GUIDE, ""}, {0, ""}, {wxID_ABOUT, ""}},
+    };
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t m = 0; m < 5; ++m)
+        EXPECT_EQ(lines(bar->GetMenu(m)), expected[m]) << m;
+    const wxMenuItem* pixel = bar->FindItem(ID_PIXEL_565)->GetMenu()->FindItemByPosition(1);
+    EXPECT_EQ(pixel->GetId(), ID_PIXEL_555);
+    EXPECT_TRUE(pixel->IsRadio());
+    const wxMenu* looks = bar->FindItem(ID_THEME_SYSTEM)->GetMenu();
+    EXPECT_EQ(lines(looks), (Lines{{ID_THEME_SYSTEM, ""}, {ID_THEME_LIGHT, ""}, {ID_THEME_DARK, ""}}));
+
+    const std::pair<int, const char*> tools[] = {
+        {wxID_NEW, "New"}, {wxID_OPEN, "Open"}, {wxID_SAVE, "Save"}, {0, ""},
+        {ID_IMPORT_FRAMES, "Import"}, {ID_EXPORT_SELECTED, "Export"}, {0, ""},
+        {ID_DUPLICATE_FRAMES, "Duplicate"}, {wxID_DELETE, "Delete"}, {0, ""},
+        {ID_ZOOM_IN, "Zoom In"}, {ID_ZOOM_OUT, "Zoom Out"}, {0, ""},
+        {ID_USER_GUIDE, "User Guide"},
+    };
+    wxToolBar* toolbar = frame->toolbar;
+    ASSERT_EQ(toolbar->GetToolsCount(), std::size(tools));
+    for (size_t i = 0; i < std::size(tools); ++i) {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
+        if (tools[i].first == 0) {
+            EXPECT_TRUE(tool->IsSeparator()) << i;
+            continue;
+        }
+        EXPECT_EQ(tool->GetId(), tools[i].first) << i;
+        EXPECT_EQ(tool->GetLabel(), tools[i].second) << i;
+    }
+    EXPECT_FALSE(toolbar->HasFlag(wxTB_TEXT));
+
+    wxStatusBar* status = frame->GetStatusBar();
+    EXPECT_EQ(status->GetStatusWidth(0), -2);
+    EXPECT_EQ(status->GetStatusWidth(1), -1);
+    EXPECT_EQ(status->GetStatusWidth(2), -2);
+}
+
 TEST(MainWindow, EnableRulesFollowTheDocumentAndSelection)
 {
     gui::MainFrameFixture frame;

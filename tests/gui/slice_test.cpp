@@ -96,6 +96,7 @@ TEST(SliceCommand, SlicesTheSelectedFrameAsOneUndoStep)
         frame->document.frames.push_back(gui::SolidFrame(60, 40, wxColour(i * 40, 0, 0)));
     frame->grid->Reload(false);
     frame->grid->SelectOnly(2, true);
+    frame->grid->current = 4;  // Ctrl-clicks can leave the current frame elsewhere
 
     prompts.modalAnswers.push_back([](wxDialog& d) {
         auto& dialog = dynamic_cast<SliceDialog&>(d);
@@ -119,6 +120,12 @@ TEST(SliceCommand, SlicesTheSelectedFrameAsOneUndoStep)
     ASSERT_EQ(frame->document.undoStack.size(), 1u);
     EXPECT_EQ(frame->document.undoStack.back().size(), 5u);
     EXPECT_TRUE(frame->document.modified);
+
+    gui::SendCommand(frame.get(), wxID_UNDO);
+    ASSERT_EQ(frame->document.frames.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(frame->document.frames[i].GetSize(), wxSize(60, 40));
+    EXPECT_EQ(frame->document.frames[2].GetRed(0, 0), 80);
 }
 
 TEST(SliceCommand, NoFrameOrCancelChangesNothing)
