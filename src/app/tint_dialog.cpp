@@ -93,6 +93,9 @@ TintDialog::TintDialog(wxWindow* parent, const SpriteDocument& doc, int currentF
         hslGrid->Add(hslSliders[i], 1, wxEXPAND, 0);
         hslSpins[i] = new wxSpinCtrl(hslParent, wxID_ANY, "0", wxDefaultPosition, wxSize(90, -1), wxSP_ARROW_KEYS,
                                      -limit, limit, 0);
+        // GTK's spin button with its two buttons needs more than 90 pixels;
+        // squeezed, it hides the + button and logs layout errors.
+        hslSpins[i]->SetMinSize(wxSize(std::max(90, hslSpins[i]->GetBestSize().x), -1));
         hslSpins[i]->Bind(wxEVT_SPINCTRL, [this, i](wxSpinEvent& event) { OnHslSpin(i, event.GetPosition()); });
         hslSpins[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent& event) { OnHslText(i, event.GetString()); });
         hslGrid->Add(hslSpins[i], 0, wxEXPAND, 0);
