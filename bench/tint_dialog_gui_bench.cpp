@@ -1,0 +1,120 @@
+// The GUI thread's cost of one HSL slider event in the HSL-to-TINT dialog
+// with a 640 x 640 source: the handler, the HSL previews it queues and the
+// repaint of the target preview. Bounds measured in the same run: one
+// whole-image HSL adjustment of the same source (what every event used to
+// cost before the previews were coalesced and indexed by colour) and a
+// memcpy of its bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/slider.h>
+
+#include "app/tint_dialog.h"
+#include "app/tint_preview.h"
+#include "document/sprite_document.h"
+#include "gui/sprite_like_frame.h"
+#include "tint/tint_image.h"
+
+namespace {
+
+// Every pixel its own colour: the worst case for the colour index.
+wxImage DistinctColours(int side)
+{
+    wxImage image(side, side, false);
+    image.InitAlpha();
+    std::memset(image.GetAlpha(), 255, size_t(side) * side);
+    unsigned char* p = image.GetData();
+    for (int i = 0; i < side * side; ++i, p += 3) {
+        const uint32_t key = uint32_t(i) * 2654435761u >> 8;
+        p[0] = uint8_t(key >> 16);
+        p[1] = uint8_t(key >> 8);
+        p[2] = uint8_t(key);
+    }
+    return image;
+}
+
+const wxImage& Source(int which)
+{
+    static const wxImage sprite = gui::SpriteLikeFrame(640, 640);
+    static const wxImage distinct = DistinctColours(640);
+    return which == 0 ? sprite : distinct;
+}
+
+void BM_SliderEvent(benchmark::State& state)
+{
+    SpriteDocument document;
+    document.frames = {Source(int(state.range(0)))};
+    TintDialog dialog(nullptr, document, 0, 1);
+    // No search starts: only the GUI thread's own work is measured.
+    const auto frozen = tint::SearchScheduler::Clock::now();
+    dialog.scheduler.now = [frozen] { return frozen; };
+    dialog.Show();
+    for (int i = 0; i < 50; ++i)
+        wxTheApp->Yield(true);
+    wxSlider* slider = dialog.hslSliders[0];
+    int value = 0;
+    for (auto _ : state) {
+        value = value >= 170 ? -170 : value + 7;
+        slider->SetValue(value);
+        wxCommandEvent event(wxEVT_SLIDER, slider->GetId());
+        event.SetInt(value);
+        event.SetEventObject(slider);
+        slider->GetEventHandler()->ProcessEvent(event);
+        wxTheApp->ProcessPendingEvents();
+        dialog.sourcePreviews[1]->Update();
+    }
+    state.SetLabel(state.range(0) == 0 ? "sprite frame" : "every pixel distinct");
+    state.counters["colours"] = double(dialog.sourceColours.ColourCount());
+    dialog.Hide();
+}
+BENCHMARK(BM_SliderEvent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BoundWholeImageHsl(benchmark::State& state)
+{
+    const wxImage& source = Source(int(state.range(0)));
+    int value = 0;
+    for (auto _ : state) {
+        value = value >= 170 ? -170 : value + 7;
+        benchmark::DoNotOptimize(tint::AdjustImageHsl(source, {value, 0, 0}));
+    }
+}
+BENCHMARK(BM_BoundWholeImageHsl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BoundMemcpySource(benchmark::State& state)
+{
+    const size_t bytes = size_t(640) * 640 * 3;
+    std::vector<unsigned char> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_BoundMemcpySource)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+        return 2;
+    wxLog::EnableLogging(false);
+    wxInitAllImageHandlers();
+    wxEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxEventLoopBase::SetActive(nullptr);
+    wxEntryCleanup();
+    return 0;
+}
