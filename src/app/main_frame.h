@@ -86,6 +86,8 @@ public:
     void OnZoomFit(wxCommandEvent& event);
     void ShowFrameMenu(int index, const wxPoint& screenPoint);
     void OnGridSelectionChanged();
+    // Stops playback and shows the frame fitted (nothing for an invalid index).
+    void StopAndShowInPreview(int index);
     void OnFrameMenuRequested(int index, const wxPoint& screenPoint);
     void OnFramesReordered();
     void OnPreviewFrameChanged(int index);

@@ -5,7 +5,6 @@
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
 #include "app/tint_dialog.h"
-#include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
 
@@ -18,25 +17,8 @@ void MainFrame::OnHslToTint(wxCommandEvent&)
 
     // Pause on the frame the dialog starts with, so the user compares
     // against what the preview shows.
-    if (current >= 0 && preview) {
-        preview->playing = false;
-        if (preview->timer.IsRunning())
-            preview->timer.Stop();
-        if (preview->frames && size_t(current) < preview->frames->size()) {
-            preview->current = current;
-            preview->ShowCurrentFrame(true);
-        } else {
-            preview->current = -1;
-            if (PreviewCanvas* canvas = preview->canvas) {
-                canvas->fitToWindow = true;
-                canvas->image = wxImage();
-                canvas->zoom = canvas->FitZoom();
-                canvas->UpdateVirtualSize();
-                canvas->Refresh(true);
-            }
-        }
-        preview->UpdateControls();
-    }
+    if (current >= 0)
+        StopAndShowInPreview(current);
 
     TintDialog dialog(this, document, current, selection.size());
     if (AppPrompts().ShowModal(dialog) != wxID_OK)

@@ -78,29 +78,33 @@ void MainFrame::ShowFrameMenu(int index, const wxPoint& screenPoint)
     PopupMenu(menu.get(), ScreenToClient(screenPoint));
 }
 
+void MainFrame::StopAndShowInPreview(int index)
+{
+    if (!preview)
+        return;
+    const bool valid = index >= 0 && size_t(index) < document.frames.size();
+    preview->playing = false;
+    if (preview->timer.IsRunning())
+        preview->timer.Stop();
+    if (valid && preview->frames && preview->frames->size() > size_t(index)) {
+        preview->current = index;
+        preview->ShowCurrentFrame(true);
+    } else {
+        preview->current = -1;
+        if (PreviewCanvas* canvas = preview->canvas) {
+            canvas->fitToWindow = true;
+            canvas->image = wxImage();
+            canvas->zoom = canvas->FitZoom();
+            canvas->UpdateVirtualSize();
+            canvas->Refresh(true);
+        }
+    }
+    preview->UpdateControls();
+}
+
 void MainFrame::OnGridSelectionChanged()
 {
-    if (preview) {
-        const int current = grid ? grid->current : -1;
-        const bool valid = current >= 0 && size_t(current) < document.frames.size();
-        preview->playing = false;
-        if (preview->timer.IsRunning())
-            preview->timer.Stop();
-        if (valid && preview->frames && preview->frames->size() > size_t(current)) {
-            preview->current = current;
-            preview->ShowCurrentFrame(true);
-        } else {
-            preview->current = -1;
-            if (PreviewCanvas* canvas = preview->canvas) {
-                canvas->fitToWindow = true;
-                canvas->image = wxImage();
-                canvas->zoom = canvas->FitZoom();
-                canvas->UpdateVirtualSize();
-                canvas->Refresh(true);
-            }
-        }
-        preview->UpdateControls();
-    }
+    StopAndShowInPreview(grid ? grid->current : -1);
     UpdateStatus();
 }
 
