@@ -61,20 +61,6 @@ bool BlkIsUniform(const std::vector<TileEntry>& table, unsigned placed, unsigned
     return uint64_t(pixelBytes) >= uint64_t(placed) * table[0].width * table[0].height * 2;
 }
 
-// An image whose pixels are all about to be written.
-wxImage MakeUnclearedImage(int width, int height)
-{
-    const size_t pixels = size_t(width) * size_t(height);
-    auto* rgb = static_cast<unsigned char*>(std::malloc(pixels * 3));
-    auto* alpha = static_cast<unsigned char*>(std::malloc(pixels));
-    if (!rgb || !alpha) {
-        std::free(rgb);
-        std::free(alpha);
-        return wxImage();
-    }
-    return wxImage(width, height, rgb, alpha, false);
-}
-
 // Copies a decoded tile into the background at (left, top), clipped at the
 // right and bottom edges. A tile without alpha is opaque.
 void PlaceTile(wxImage& background, const wxImage& tile, int left, int top)
@@ -241,7 +227,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             result.error = "The background is too large to open.";
             return false;
         }
-        background = fullyCovered ? MakeUnclearedImage(int(width), int(height))
+        background = fullyCovered ? AllocateFrame(int(width), int(height), false)
                                   : MakeTransparentImage(int(width), int(height));
         if (!background.IsOk()) {
             result.error = "The background is too large to open.";

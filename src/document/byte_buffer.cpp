@@ -226,11 +226,6 @@ wxString HedPathFor(const wxString& path)
     return name.GetFullPath();
 }
 
-namespace {
-
-// A width x height image with an alpha plane, allocated here and checked
-// because wxImage::InitAlpha doesn't check. Cleared to transparent black
-// only when asked: a crop that covers every pixel needn't pay for it.
 wxImage AllocateFrame(int width, int height, bool clear)
 {
     // wxImage sizes its RGB buffer in int; refuse before it can overflow.
@@ -246,8 +241,6 @@ wxImage AllocateFrame(int width, int height, bool clear)
     }
     return wxImage(width, height, rgb, alpha, false);
 }
-
-}  // namespace
 
 wxImage MakeTransparentImage(int width, int height)
 {

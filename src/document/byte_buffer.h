@@ -57,6 +57,11 @@ private:
 // path with its last extension replaced by "hed".
 wxString HedPathFor(const wxString& path);
 
+// A width x height frame with an alpha plane, allocated checked (wxImage's
+// own InitAlpha doesn't check); cleared to transparent black only when asked,
+// for callers that write every pixel themselves. Unusable when it can't be made.
+wxImage AllocateFrame(int width, int height, bool clear);
+
 // Black, fully transparent image; unusable (IsOk false) when it can't be made.
 wxImage MakeTransparentImage(int width, int height);
 
