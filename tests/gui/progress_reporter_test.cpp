@@ -9,6 +9,9 @@
 
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
+#include "document/byte_buffer.h"
+#include "document/sprite_document.h"
+#include "document/sprite_loader.h"
 #include "support/gui_harness.h"
 
 namespace {
@@ -147,4 +150,53 @@ TEST(ProgressReporterTest, RedrawsOnlyWhenTheBarMovesOr50MsPass)
     wxMilliSleep(60);
     EXPECT_TRUE((*reporter)(5001, 1000000, "fourth"));
     EXPECT_EQ(reporter->dialog->GetMessage(), "fourth");
+}
+
+// Cancel pressed while a sprite loads: the load ends with "Cancelled.", no
+// message box is shown, and the window is usable again afterwards.
+TEST(ProgressReporterTest, CancelEndsALoadWithCancelledAndNoMessage)
+{
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    gui::TempDir dir;
+    SpriteDocument sprite;
+    sprite.frames.assign(400, gui::SolidFrame(8, 8, *wxRED));
+    std::vector<uint8_t> bytes;
+    wxString error;
+    ASSERT_TRUE(sprite.EncodeS16(0, bytes, error, ProgressCallback())) << error;
+    const wxString path = dir.File("walk.s16");
+    ASSERT_TRUE(WriteFileBytes(path, bytes, error)) << error;
+
+    SpriteLoadResult result;
+    bool cancelled = false;
+    {
+        ProgressReporter reporter(frame.get(), "Opening");
+        bool pressed = false;
+        // Each step takes a little while, so the dialog gets its chance.
+        ProgressCallback slow = [&](int value, int total, const wxString& message) {
+            wxMilliSleep(2);
+            const bool go = reporter(value, total, message);
+            if (!pressed)
+                if (wxGenericProgressDialog* dialog = FindProgressDialog(); dialog && dialog->IsShown()) {
+                    auto* cancel = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton);
+                    if (cancel) {
+                        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                        click.SetEventObject(cancel);
+                        cancel->GetEventHandler()->ProcessEvent(click);
+                        pressed = true;
+                    }
+                }
+            return go;
+        };
+        result = LoadSpriteFile(path, slow);
+        cancelled = reporter.cancelled;
+        ASSERT_TRUE(pressed) << "the progress dialog never showed";
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Cancelled.");
+    EXPECT_TRUE(prompts.messages.empty());
+    gui::Pump(50);
+    EXPECT_EQ(FindProgressDialog(), nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
 }
