@@ -1,0 +1,229 @@
+#pragma once
+
+// Zoom arithmetic and nearest-neighbour enlargement for the preview canvas.
+// Header-only and free of windows, so the display-free test build (with the
+// sanitizers) exercises exactly the code the canvas runs.
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+inline constexpr int kPreviewMinZoom = 1;
+inline constexpr int kPreviewMaxZoom = 32;
+
+inline int ClampPreviewZoom(int zoom)
+{
+    return std::clamp(zoom, kPreviewMinZoom, kPreviewMaxZoom);
+}
+
+// Largest whole zoom at which an image of imageSize fits clientSize, 1 when it
+// does not fit even at 1:1 (it is then scrolled). Without an image or with a
+// collapsed client there is nothing to fit, so the current zoom stays.
+inline int FitZoomFor(bool hasImage, const wxSize& imageSize, const wxSize& clientSize, int currentZoom)
+{
+    if (!hasImage || clientSize.x <= 0 || clientSize.y <= 0)
+        return currentZoom;
+    const int zx = clientSize.x / std::max(1, imageSize.x);
+    const int zy = clientSize.y / std::max(1, imageSize.y);
+    const int z = std::min(zx, zy);
+    return z <= 0 ? 1 : std::min(z, kPreviewMaxZoom);
+}
+
+// Image size times zoom; saturates instead of wrapping for absurd sizes.
+inline wxSize ZoomedSize(const wxSize& imageSize, int zoom)
+{
+    auto scale = [zoom](int v) {
+        const std::int64_t z = std::int64_t(std::max(0, v)) * std::max(0, zoom);
+        return int(std::min<std::int64_t>(z, INT_MAX));
+    };
+    return wxSize(scale(imageSize.x), scale(imageSize.y));
+}
+
+// Turns wheel rotation into whole zoom steps: touchpads send many small
+// deltas (some of them 0), so rotation is collected and one step is taken
+// per full notch.
+struct WheelZoomAccumulator {
+    int pending = 0;
+
+    // Adds one event's rotation; returns the signed number of steps it completes.
+    int Add(int rotation, int delta)
+    {
+        if (rotation == 0)
+            return 0;
+        if (delta <= 0)
+            delta = 120;
+        const std::int64_t total = std::int64_t(pending) + rotation;
+        const std::int64_t steps = total / delta;
+        pending = int(total - steps * delta);
+        return int(std::clamp<std::int64_t>(steps, -kPreviewMaxZoom, kPreviewMaxZoom));
+    }
+    void Reset() { pending = 0; }
+};
+
+// Pixels of a source image, rgb packed row by row; alpha may be null.
+struct ZoomSource {
+    const unsigned char* rgb = nullptr;
+    const unsigned char* alpha = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// A rectangle of the enlarged image, in enlarged pixels.
+struct ZoomRegion {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Whether region is non-empty and lies wholly inside the source enlarged
+// zoom times: the kernels refuse anything else, so they never read outside.
+inline bool ZoomRegionInside(const ZoomSource& source, int zoom, const ZoomRegion& region)
+{
+    if (!source.rgb || source.width <= 0 || source.height <= 0 || zoom < 1)
+        return false;
+    if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0)
+        return false;
+    const std::int64_t w = std::int64_t(source.width) * zoom;
+    const std::int64_t h = std::int64_t(source.height) * zoom;
+    return std::int64_t(region.x) + region.width <= w && std::int64_t(region.y) + region.height <= h;
+}
+
+// Reference version: one division per pixel. dstRgb holds region.width *
+// region.height * 3 bytes; dstAlpha, when given, width * height bytes and is
+// filled only when the source has alpha.
+inline bool ZoomRegionScalar(const ZoomSource& source, int zoom, const ZoomRegion& region, unsigned char* dstRgb,
+                             unsigned char* dstAlpha)
+{
+    if (!dstRgb || !ZoomRegionInside(source, zoom, region))
+        return false;
+    const bool withAlpha = source.alpha && dstAlpha;
+    for (int y = 0; y < region.height; ++y) {
+        const std::size_t sy = std::size_t((region.y + y) / zoom);
+        for (int x = 0; x < region.width; ++x) {
+            const std::size_t sx = std::size_t((region.x + x) / zoom);
+            const std::size_t s = sy * std::size_t(source.width) + sx;
+            const std::size_t d = std::size_t(y) * std::size_t(region.width) + std::size_t(x);
+            dstRgb[d * 3 + 0] = source.rgb[s * 3 + 0];
+            dstRgb[d * 3 + 1] = source.rgb[s * 3 + 1];
+            dstRgb[d * 3 + 2] = source.rgb[s * 3 + 2];
+            if (withAlpha)
+                dstAlpha[d] = source.alpha[s];
+        }
+    }
+    return true;
+}
+
+// Same result as ZoomRegionScalar. Each source row is expanded once, in runs
+// of zoom equal pixels, and the rows it covers below are copies of it.
+inline bool ZoomRegionFast(const ZoomSource& source, int zoom, const ZoomRegion& region, unsigned char* dstRgb,
+                           unsigned char* dstAlpha)
+{
+    if (!dstRgb || !ZoomRegionInside(source, zoom, region))
+        return false;
+    const bool withAlpha = source.alpha && dstAlpha;
+    const std::size_t rowPixels = std::size_t(region.width);
+    const std::size_t sx0 = std::size_t(region.x / zoom);
+    std::size_t previousSy = SIZE_MAX;
+    for (int y = 0; y < region.height; ++y) {
+        unsigned char* rgbRow = dstRgb + std::size_t(y) * rowPixels * 3;
+        unsigned char* alphaRow = withAlpha ? dstAlpha + std::size_t(y) * rowPixels : nullptr;
+        const std::size_t sy = std::size_t((region.y + y) / zoom);
+        if (sy == previousSy) {
+            std::memcpy(rgbRow, rgbRow - rowPixels * 3, rowPixels * 3);
+            if (alphaRow)
+                std::memcpy(alphaRow, alphaRow - rowPixels, rowPixels);
+            continue;
+        }
+        previousSy = sy;
+        const std::size_t srcRow = sy * std::size_t(source.width);
+        const unsigned char* srgb = source.rgb + (srcRow + sx0) * 3;
+        const unsigned char* salpha = withAlpha ? source.alpha + srcRow + sx0 : nullptr;
+        if (zoom == 1) {
+            std::memcpy(rgbRow, srgb, rowPixels * 3);
+            if (alphaRow)
+                std::memcpy(alphaRow, salpha, rowPixels);
+            continue;
+        }
+        // The first run may be cut by the region's left edge.
+        std::size_t run = std::size_t(zoom - region.x % zoom);
+        std::size_t done = 0;
+        while (done < rowPixels) {
+            const std::size_t n = std::min(run, rowPixels - done);
+            const unsigned char r = srgb[0], g = srgb[1], b = srgb[2];
+            unsigned char* out = rgbRow + done * 3;
+            for (std::size_t k = 0; k < n; ++k, out += 3) {
+                out[0] = r;
+                out[1] = g;
+                out[2] = b;
+            }
+            if (alphaRow) {
+                std::memset(alphaRow + done, *salpha, n);
+                ++salpha;
+            }
+            srgb += 3;
+            done += n;
+            run = std::size_t(zoom);
+        }
+    }
+    return true;
+}
+
+// Whether every source pixel under region is fully opaque (no alpha plane
+// counts as opaque), so nothing behind it can show through.
+inline bool ZoomRegionOpaque(const ZoomSource& source, int zoom, const ZoomRegion& region)
+{
+    if (!source.alpha)
+        return true;
+    if (!ZoomRegionInside(source, zoom, region))
+        return false;
+    const int sx0 = region.x / zoom, sx1 = (region.x + region.width - 1) / zoom;
+    const int sy0 = region.y / zoom, sy1 = (region.y + region.height - 1) / zoom;
+    for (int sy = sy0; sy <= sy1; ++sy) {
+        const unsigned char* a = source.alpha + std::size_t(sy) * std::size_t(source.width);
+        unsigned char all = 255;
+        for (int sx = sx0; sx <= sx1; ++sx)
+            all &= a[sx];
+        if (all != 255)
+            return false;
+    }
+    return true;
+}
+
+// The part of image enlarged zoom times that lies inside visible (enlarged
+// coordinates), as an image of its own. Only that part is allocated, so the
+// cost follows the view, not the zoom. placed receives where the part sits
+// in enlarged coordinates (empty, with an invalid result, when nothing of the
+// image is visible). The alpha plane is kept unless dropAlpha is set.
+inline wxImage ZoomVisiblePart(const wxImage& image, int zoom, const wxRect& visible, wxRect* placed = nullptr,
+                               bool dropAlpha = false)
+{
+    if (placed)
+        *placed = wxRect();
+    if (!image.IsOk() || zoom < 1)
+        return wxImage();
+    const wxSize full = ZoomedSize(image.GetSize(), zoom);
+    const wxRect part = visible.Intersect(wxRect(wxPoint(0, 0), full));
+    if (part.IsEmpty())
+        return wxImage();
+    ZoomSource source;
+    source.rgb = image.GetData();
+    source.alpha = dropAlpha ? nullptr : image.GetAlpha();
+    source.width = image.GetWidth();
+    source.height = image.GetHeight();
+    const ZoomRegion region{part.x, part.y, part.width, part.height};
+    wxImage out(part.width, part.height, false);
+    if (!out.IsOk())
+        return wxImage();
+    if (source.alpha)
+        out.SetAlpha();
+    if (!ZoomRegionFast(source, zoom, region, out.GetData(), out.GetAlpha()))
+        return wxImage();
+    if (!source.alpha && image.HasMask())
+        out.SetMaskColour(image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue());
+    if (placed)
+        *placed = part;
+    return out;
+}
