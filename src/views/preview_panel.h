@@ -24,14 +24,12 @@ wxString PreviewFpsLabel(int fpsStep);
 // Right pane: the canvas above the playback bar.
 class PreviewPanel : public wxPanel {
 public:
-    enum : int {
-        ID_PREV_FRAME = 6200,
-        ID_PLAY = 6201,
-        ID_NEXT_FRAME = 6202,
-        ID_SLOWER = 6203,
-        ID_FASTER = 6204,
-        ID_PLAY_TIMER = 6205,
-    };
+    static constexpr int ID_PREV_FRAME = 6200;
+    static constexpr int ID_PLAY = 6201;
+    static constexpr int ID_NEXT_FRAME = 6202;
+    static constexpr int ID_SLOWER = 6203;
+    static constexpr int ID_FASTER = 6204;
+    static constexpr int ID_PLAY_TIMER = 6205;
 
     PreviewPanel(wxWindow* parent, const std::vector<wxImage>* frames);
     ~PreviewPanel() override;

@@ -8,6 +8,8 @@
 
 #include "support/gui_harness.h"
 #include "views/preview_canvas.h"
+#include "app/main_frame.h"
+#include "views/preview_panel.h"
 #include "views/theme_palette.h"
 
 namespace {
@@ -124,12 +126,14 @@ TEST(PreviewCanvas, FitZoomFollowsTheClientSize)
     };
     CanvasWindow window({300, 200});
     for (const auto& c : cases) {
+        window.Show(wxImage());  // no scrollbars left over from the case before
         window.Resize(c.client);
         window.Show(gui::SolidFrame(c.frame.x, c.frame.y, *wxRED));
         EXPECT_EQ(window.canvas->zoom, c.zoom) << c.frame.x << "x" << c.frame.y;
         EXPECT_EQ(window.canvas->GetVirtualSize().x >= c.frame.x * c.zoom, true);
     }
     // In fit mode a resize recomputes the zoom; in manual mode it does not.
+    window.Show(wxImage());
     window.Resize({300, 200});
     window.Show(gui::SolidFrame(32, 32, *wxRED));
     ASSERT_EQ(window.canvas->zoom, 6);
@@ -303,4 +307,54 @@ TEST(PreviewCanvas, LargeFrameAtZoom32PaintsTheVisiblePartOnly)
         EXPECT_EQ(At(screen, p.x, p.y), expected)
             << p.x << "," << p.y;
     }
+}
+
+TEST(PreviewCanvas, ScreenshotsAtFitAndHighZoom)
+{
+    // A round sprite with a soft edge over transparency. Set
+    // QUORVEL_SCREENSHOTS to a folder to keep the pictures.
+    wxImage sprite = gui::SolidFrame(40, 30, wxColour(30, 140, 60), 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int dx = x - 20, dy = y - 15, d2 = dx * dx + dy * dy;
+            sprite.SetAlpha(x, y, d2 < 144 ? 255 : d2 < 196 ? 120 : 0);
+            if ((x + y) % 7 == 0)
+                sprite.SetRGB(x, y, 230, 200, 40);
+        }
+    gui::MainFrameFixture frame;
+    PreviewPanel* preview = frame->preview;
+    frame->document.frames = {sprite};
+    preview->current = 0;
+    preview->ShowCurrentFrame(true);
+    preview->UpdateControls();
+    gui::Pump(100);
+    PreviewCanvas* canvas = preview->canvas;
+    const int fit = canvas->zoom;
+    EXPECT_EQ(fit, FitZoomFor(true, sprite.GetSize(), canvas->GetClientSize(), 4));
+    EXPECT_GT(fit, 1);
+
+    const char* folder = std::getenv("QUORVEL_SCREENSHOTS");
+    auto check = [&](const char* name) {
+        const wxImage screen = gui::RenderToImage(canvas);
+        ASSERT_TRUE(screen.IsOk());
+        const wxPoint origin = canvas->CalcUnscrolledPosition(wxPoint(0, 0));
+        // The sprite's centre pixel, wherever it lands in the view.
+        const int cx = 20 * canvas->zoom + canvas->zoom / 2 - origin.x;
+        const int cy = 15 * canvas->zoom + canvas->zoom / 2 - origin.y;
+        if (cx >= 0 && cy >= 0 && cx < screen.GetWidth() && cy < screen.GetHeight()) {
+            EXPECT_EQ(At(screen, cx, cy), wxColour(sprite.GetRed(20, 15), sprite.GetGreen(20, 15), sprite.GetBlue(20, 15)))
+                << name;
+        }
+        if (folder) {
+            EXPECT_TRUE(gui::SaveScreenshot(frame.get(), wxString(folder) + "/" + name + ".png"));
+        }
+    };
+    check("preview-fit");
+    canvas->fitToWindow = false;
+    canvas->zoom = 24;
+    canvas->UpdateVirtualSize();
+    canvas->Scroll(20 * 24 / 16 - 5, 15 * 24 / 16 - 5);
+    canvas->Refresh();
+    gui::Pump(100);
+    check("preview-zoom24");
 }
