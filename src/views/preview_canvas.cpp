@@ -12,12 +12,6 @@ wxBEGIN_EVENT_TABLE(PreviewCanvas, wxScrolled<wxWindow>)
     EVT_SIZE(PreviewCanvas::OnSize)
 wxEND_EVENT_TABLE()
 
-namespace {
-
-constexpr int kCheckerSize = 8;
-
-}  // namespace
-
 PreviewCanvas::PreviewCanvas(wxWindow* parent)
     : wxScrolled<wxWindow>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                            wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE, "panel")
@@ -46,47 +40,52 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
 {
     if (area.IsEmpty())
         return;
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(GetBackgroundColour()));
-    dc.DrawRectangle(area);
-    if (!image.IsOk())
-        return;
+    auto rgb = [](const wxColour& c, unsigned char* out) {
+        out[0] = c.Red();
+        out[1] = c.Green();
+        out[2] = c.Blue();
+    };
+    PreviewColours colours;
+    rgb(GetBackgroundColour(), colours.background);
+    rgb(ThemeChecker1(), colours.checker1);
+    rgb(ThemeChecker2(), colours.checker2);
 
-    // Everything below works on the visible part only: the enlarged image can
-    // be far larger than memory or the drawing surface allows.
-    const int z = ClampPreviewZoom(zoom);
-    const wxRect visible(area.x + scroll.x, area.y + scroll.y, area.width, area.height);
-    wxRect placed;
-    ZoomSource source{image.GetData(), image.GetAlpha(), image.GetWidth(), image.GetHeight()};
-    const wxSize full = ZoomedSize(image.GetSize(), z);
-    const wxRect shown = visible.Intersect(wxRect(wxPoint(0, 0), full));
-    if (shown.IsEmpty())
-        return;
-    const bool opaque = !image.HasMask() &&
-                        ZoomRegionOpaque(source, z, ZoomRegion{shown.x, shown.y, shown.width, shown.height});
-    const wxImage part = ZoomVisiblePart(image, z, shown, &placed, opaque);
-    if (!part.IsOk())
-        return;
-    const wxRect target(placed.x - scroll.x, placed.y - scroll.y, placed.width, placed.height);
-
-    if (!opaque) {
-        // Squares stay 8 screen pixels at every zoom; fill with the first
-        // colour and draw only the squares of the second.
-        wxDCClipper clip(dc, target);
-        dc.SetBrush(wxBrush(ThemeChecker1()));
-        dc.DrawRectangle(target);
-        dc.SetBrush(wxBrush(ThemeChecker2()));
-        const int x0 = placed.x - placed.x % kCheckerSize, y0 = placed.y - placed.y % kCheckerSize;
-        const int x1 = placed.x + placed.width, y1 = placed.y + placed.height;
-        for (int y = y0; y < y1; y += kCheckerSize) {
-            int x = x0;
-            if (((x / kCheckerSize) + (y / kCheckerSize)) % 2 == 0)
-                x += kCheckerSize;
-            for (; x < x1; x += 2 * kCheckerSize)
-                dc.DrawRectangle(x - scroll.x, y - scroll.y, kCheckerSize, kCheckerSize);
-        }
+    wxImage shown = image;
+    if (shown.IsOk() && shown.HasMask() && !shown.HasAlpha()) {
+        shown = shown.Copy();
+        shown.InitAlpha();
     }
-    dc.DrawBitmap(wxBitmap(part, -1, 1.0), target.x, target.y, true);
+    ZoomSource source;
+    if (shown.IsOk())
+        source = ZoomSource{shown.GetData(), shown.GetAlpha(), shown.GetWidth(), shown.GetHeight()};
+
+    // Only the part in view is enlarged, into a buffer of the painted area's
+    // size: the whole enlarged image could be far larger than memory or a
+    // drawing surface allows. The checkerboard is composed in the same pass,
+    // so one opaque bitmap reaches the toolkit.
+    const int z = ClampPreviewZoom(zoom);
+    const std::int64_t originX = std::int64_t(area.x) + scroll.x;
+    const std::int64_t originY = std::int64_t(area.y) + scroll.y;
+    if (!PreviewViewValid(z, originX, originY, area.width, area.height)) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(GetBackgroundColour()));
+        dc.DrawRectangle(area);
+        return;
+    }
+    bool opaque = true;
+    if (source.rgb) {
+        const wxSize full = ZoomedSize(shown.GetSize(), z);
+        const wxRect inView = wxRect(int(originX), int(originY), area.width, area.height).Intersect(
+            wxRect(wxPoint(0, 0), full));
+        if (!inView.IsEmpty())
+            opaque = ZoomRegionOpaque(source, z, ZoomRegion{inView.x, inView.y, inView.width, inView.height});
+    }
+    if (!paintBuffer_.IsOk() || paintBuffer_.GetSize() != area.GetSize())
+        paintBuffer_ = wxImage(area.width, area.height, false);
+    if (!ComposePreviewFast(source, z, int(originX), int(originY), area.width, area.height, colours,
+                            paintBuffer_.GetData(), opaque))
+        return;
+    dc.DrawBitmap(wxBitmap(paintBuffer_, -1, 1.0), area.x, area.y, false);
 }
 
 void PreviewCanvas::OnPaint(wxPaintEvent&)

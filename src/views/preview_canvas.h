@@ -31,6 +31,8 @@ public:
 
 private:
     WheelZoomAccumulator wheel_;
+    // Reused between paints; never larger than the painted area.
+    wxImage paintBuffer_;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -192,38 +193,125 @@ inline bool ZoomRegionOpaque(const ZoomSource& source, int zoom, const ZoomRegio
     return true;
 }
 
-// The part of image enlarged zoom times that lies inside visible (enlarged
-// coordinates), as an image of its own. Only that part is allocated, so the
-// cost follows the view, not the zoom. placed receives where the part sits
-// in enlarged coordinates (empty, with an invalid result, when nothing of the
-// image is visible). The alpha plane is kept unless dropAlpha is set.
-inline wxImage ZoomVisiblePart(const wxImage& image, int zoom, const wxRect& visible, wxRect* placed = nullptr,
-                               bool dropAlpha = false)
+// Colours of the preview, each as R, G, B.
+struct PreviewColours {
+    unsigned char background[3];
+    unsigned char checker1[3];
+    unsigned char checker2[3];
+};
+
+// The checkerboard's squares are this many view pixels at every zoom.
+inline constexpr int kPreviewCheckerSize = 8;
+
+// source over backdrop with alpha a, rounded: the one blend both composers use.
+inline unsigned char PreviewBlend(unsigned source, unsigned backdrop, unsigned a)
 {
-    if (placed)
-        *placed = wxRect();
-    if (!image.IsOk() || zoom < 1)
-        return wxImage();
-    const wxSize full = ZoomedSize(image.GetSize(), zoom);
-    const wxRect part = visible.Intersect(wxRect(wxPoint(0, 0), full));
-    if (part.IsEmpty())
-        return wxImage();
-    ZoomSource source;
-    source.rgb = image.GetData();
-    source.alpha = dropAlpha ? nullptr : image.GetAlpha();
-    source.width = image.GetWidth();
-    source.height = image.GetHeight();
-    const ZoomRegion region{part.x, part.y, part.width, part.height};
-    wxImage out(part.width, part.height, false);
-    if (!out.IsOk())
-        return wxImage();
-    if (source.alpha)
-        out.SetAlpha();
-    if (!ZoomRegionFast(source, zoom, region, out.GetData(), out.GetAlpha()))
-        return wxImage();
-    if (!source.alpha && image.HasMask())
-        out.SetMaskColour(image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue());
-    if (placed)
-        *placed = part;
-    return out;
+    const unsigned t = source * a + backdrop * (255u - a) + 128u;
+    return static_cast<unsigned char>((t + (t >> 8)) >> 8);
+}
+
+// Whether a view of width x height at origin can be composed (origin is the
+// view's top-left corner in enlarged coordinates and must not be negative).
+inline bool PreviewViewValid(int zoom, std::int64_t originX, std::int64_t originY, int width, int height)
+{
+    return zoom >= 1 && originX >= 0 && originY >= 0 && width > 0 && height > 0 &&
+           originX + width <= INT_MAX && originY + height <= INT_MAX;
+}
+
+// Reference version of the view: per pixel, the background outside the
+// enlarged image, inside it the checkerboard with the nearest source pixel
+// blended over it by its alpha. source.rgb null means no image. dst holds
+// width * height RGB pixels, row by row.
+inline bool ComposePreviewScalar(const ZoomSource& source, int zoom, int originX, int originY, int width, int height,
+                                 const PreviewColours& colours, unsigned char* dst)
+{
+    if (!dst || !PreviewViewValid(zoom, originX, originY, width, height))
+        return false;
+    const bool hasImage = source.rgb && source.width > 0 && source.height > 0;
+    const std::int64_t imageW = hasImage ? std::int64_t(source.width) * zoom : 0;
+    const std::int64_t imageH = hasImage ? std::int64_t(source.height) * zoom : 0;
+    for (int y = 0; y < height; ++y) {
+        const std::int64_t vy = std::int64_t(originY) + y;
+        for (int x = 0; x < width; ++x) {
+            const std::int64_t vx = std::int64_t(originX) + x;
+            unsigned char* out = dst + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+            if (vx >= imageW || vy >= imageH) {
+                std::memcpy(out, colours.background, 3);
+                continue;
+            }
+            const bool second = ((vx / kPreviewCheckerSize) + (vy / kPreviewCheckerSize)) % 2 != 0;
+            const unsigned char* checker = second ? colours.checker2 : colours.checker1;
+            const std::size_t s = std::size_t(vy / zoom) * std::size_t(source.width) + std::size_t(vx / zoom);
+            const unsigned a = source.alpha ? source.alpha[s] : 255u;
+            for (int c = 0; c < 3; ++c)
+                out[c] = PreviewBlend(source.rgb[s * 3 + std::size_t(c)], checker[c], a);
+        }
+    }
+    return true;
+}
+
+// Same result as ComposePreviewScalar. Rows that show the same source row in
+// the same band of checker squares are copies of the one above; a new row is
+// enlarged once (ZoomRegionFast) and blended byte by byte. opaque says that
+// no source pixel in view has alpha below 255, which skips the blending.
+inline bool ComposePreviewFast(const ZoomSource& source, int zoom, int originX, int originY, int width, int height,
+                               const PreviewColours& colours, unsigned char* dst, bool opaque = false)
+{
+    if (!dst || !PreviewViewValid(zoom, originX, originY, width, height))
+        return false;
+    const bool hasImage = source.rgb && source.width > 0 && source.height > 0;
+    const std::int64_t imageW = hasImage ? std::int64_t(source.width) * zoom : 0;
+    const std::int64_t imageH = hasImage ? std::int64_t(source.height) * zoom : 0;
+    const std::size_t n = std::size_t(width);
+    // Columns of the view that show the image: [0, m).
+    const std::size_t m = std::size_t(std::clamp<std::int64_t>(imageW - originX, 0, width));
+    const bool blend = !opaque && source.alpha;
+
+    // Scratch rows: background, the two checker phases, the enlarged row and
+    // its alpha widened to one byte per channel.
+    std::vector<unsigned char> scratch(n * 3 * 3 + m * 3 * 2 + m);
+    unsigned char* backgroundRow = scratch.data();
+    unsigned char* checkerRows[2] = {backgroundRow + n * 3, backgroundRow + n * 6};
+    unsigned char* zoomed = backgroundRow + n * 9;
+    unsigned char* alpha3 = zoomed + m * 3;
+    unsigned char* alpha = alpha3 + m * 3;
+    for (std::size_t x = 0; x < n; ++x)
+        std::memcpy(backgroundRow + x * 3, colours.background, 3);
+    for (int phase = 0; phase < 2; ++phase)
+        for (std::size_t x = 0; x < m; ++x) {
+            const std::int64_t square = (std::int64_t(originX) + std::int64_t(x)) / kPreviewCheckerSize;
+            const bool second = (square + phase) % 2 != 0;
+            std::memcpy(checkerRows[phase] + x * 3, second ? colours.checker2 : colours.checker1, 3);
+        }
+
+    std::int64_t previousKey = -1;
+    for (int y = 0; y < height; ++y) {
+        unsigned char* out = dst + std::size_t(y) * n * 3;
+        const std::int64_t vy = std::int64_t(originY) + y;
+        if (m == 0 || vy >= imageH) {
+            std::memcpy(out, backgroundRow, n * 3);
+            previousKey = -1;
+            continue;
+        }
+        const int phase = int((vy / kPreviewCheckerSize) % 2);
+        const std::int64_t key = (vy / zoom) * 2 + (blend ? phase : 0);
+        if (key == previousKey) {
+            std::memcpy(out, out - n * 3, n * 3);
+            continue;
+        }
+        previousKey = key;
+        const ZoomRegion row{originX, int(vy), int(m), 1};
+        if (!blend) {
+            ZoomRegionFast(source, zoom, row, out, nullptr);
+        } else {
+            ZoomRegionFast(source, zoom, row, zoomed, alpha);
+            for (std::size_t x = 0; x < m; ++x)
+                alpha3[x * 3] = alpha3[x * 3 + 1] = alpha3[x * 3 + 2] = alpha[x];
+            const unsigned char* checker = checkerRows[phase];
+            for (std::size_t i = 0; i < m * 3; ++i)
+                out[i] = PreviewBlend(zoomed[i], checker[i], alpha3[i]);
+        }
+        std::memcpy(out + m * 3, backgroundRow, (n - m) * 3);
+    }
+    return true;
 }

@@ -175,51 +175,112 @@ TEST(PreviewZoom, KernelsRefuseRegionsOutsideTheEnlargedImage)
     EXPECT_FALSE(ZoomRegionFast(pattern.Source(), 0, {0, 0, 1, 1}, nullptr, nullptr));
 }
 
-TEST(PreviewZoom, LargeFrameAtZoom32AllocatesOnlyTheVisiblePart)
+const PreviewColours kColours = {{238, 238, 240}, {255, 255, 255}, {190, 190, 192}};
+
+TEST(PreviewZoom, ComposedViewShowsBackgroundCheckerAndBlendedPixels)
 {
-    // Enlarging this whole frame would take 4.3 GB; the view needs 3 MB.
-    const int w = 1280, h = 1100;
-    wxImage frame(w, h, false);
-    frame.SetAlpha();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            frame.SetRGB(x, y, static_cast<unsigned char>(x), static_cast<unsigned char>(y),
-                         static_cast<unsigned char>((x >> 8) | ((y >> 8) << 4)));
-            frame.SetAlpha(x, y, static_cast<unsigned char>(x + y));
-        }
-    const wxSize full = ZoomedSize(frame.GetSize(), 32);
-    struct ViewCase {
-        wxRect visible, expected;
+    // 3 x 2 source at zoom 4: 12 x 8 enlarged, shown in a 16 x 12 view.
+    const unsigned char rgb[] = {200, 0, 0, 0, 200, 0, 0, 0, 200, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+    const unsigned char alpha[] = {255, 0, 128, 255, 255, 0};
+    const ZoomSource source{rgb, alpha, 3, 2};
+    std::vector<unsigned char> view(16 * 12 * 3);
+    ASSERT_TRUE(ComposePreviewScalar(source, 4, 0, 0, 16, 12, kColours, view.data()));
+    auto at = [&](int x, int y) {
+        const unsigned char* p = &view[(size_t(y) * 16 + size_t(x)) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
     };
-    const ViewCase views[] = {
-        {{0, 0, 1280, 800}, {0, 0, 1280, 800}},
-        {{full.x - 1280, full.y - 800, 1280, 800}, {full.x - 1280, full.y - 800, 1280, 800}},
-        {{full.x - 100, full.y - 50, 1280, 800}, {full.x - 100, full.y - 50, 100, 50}},  // clipped at the end
-        {{20001, 17003, 999, 777}, {20001, 17003, 999, 777}},
-    };
-    for (const auto& view : views) {
-        wxRect placed;
-        const wxImage part = ZoomVisiblePart(frame, 32, view.visible, &placed);
-        ASSERT_TRUE(part.IsOk());
-        EXPECT_EQ(placed, view.expected);
-        ASSERT_EQ(part.GetSize(), view.expected.GetSize());
-        ASSERT_TRUE(part.HasAlpha());
-        const wxPoint corners[] = {{0, 0}, {placed.width - 1, 0}, {0, placed.height - 1},
-                                   {placed.width - 1, placed.height - 1}, {placed.width / 2, placed.height / 3}};
-        for (const auto& p : corners) {
-            const int sx = (placed.x + p.x) / 32, sy = (placed.y + p.y) / 32;
-            ASSERT_LT(sx, w);
-            ASSERT_LT(sy, h);
-            EXPECT_EQ(part.GetRed(p.x, p.y), frame.GetRed(sx, sy));
-            EXPECT_EQ(part.GetGreen(p.x, p.y), frame.GetGreen(sx, sy));
-            EXPECT_EQ(part.GetBlue(p.x, p.y), frame.GetBlue(sx, sy));
-            EXPECT_EQ(part.GetAlpha(p.x, p.y), frame.GetAlpha(sx, sy));
+    EXPECT_EQ(at(0, 0), (std::vector<int>{200, 0, 0})) << "opaque source pixel";
+    EXPECT_EQ(at(4, 0), (std::vector<int>{255, 255, 255})) << "clear pixel shows the first checker colour";
+    EXPECT_EQ(at(8, 0), (std::vector<int>{95, 95, 196})) << "half alpha blends over the second colour";
+    EXPECT_EQ(at(11, 3), (std::vector<int>{95, 95, 196}));
+    EXPECT_EQ(at(8, 4), (std::vector<int>{190, 190, 192})) << "clear pixel over square (8, 0)";
+    EXPECT_EQ(at(11, 7), (std::vector<int>{190, 190, 192})) << "the square is 8 view pixels, not zoomed";
+    EXPECT_EQ(at(4, 4), (std::vector<int>{40, 50, 60}));
+    EXPECT_EQ(at(12, 0), (std::vector<int>{238, 238, 240})) << "right of the image";
+    EXPECT_EQ(at(0, 8), (std::vector<int>{238, 238, 240})) << "below the image";
+    EXPECT_EQ(at(15, 11), (std::vector<int>{238, 238, 240}));
+
+    std::vector<unsigned char> empty(4 * 4 * 3);
+    ASSERT_TRUE(ComposePreviewScalar(ZoomSource{}, 4, 0, 0, 4, 4, kColours, empty.data()));
+    EXPECT_EQ(empty[0], 238) << "no image: background only";
+    EXPECT_FALSE(ComposePreviewScalar(source, 4, -1, 0, 4, 4, kColours, empty.data()));
+    EXPECT_FALSE(ComposePreviewFast(source, 4, 0, INT_MAX - 2, 4, 4, kColours, empty.data()));
+    EXPECT_FALSE(ComposePreviewFast(source, 0, 0, 0, 4, 4, kColours, empty.data()));
+}
+
+TEST(PreviewZoom, FastComposeMatchesScalarAcrossZoomsAndOrigins)
+{
+    Pattern pattern(29, 17, 7);
+    for (size_t i = 0; i < pattern.alpha.size(); i += 3)
+        pattern.alpha[i] = (i % 2) ? 0 : 255;  // plenty of the two common cases
+    const int zooms[] = {1, 2, 3, 8, 13, 32};
+    for (int zoom : zooms) {
+        const int w = pattern.width * zoom, h = pattern.height * zoom;
+        const wxRect views[] = {
+            {0, 0, 40, 30},
+            {5, 3, 61, 47},
+            {w - 20, h - 9, 45, 33},  // runs past the image's end
+            {w + 3, 0, 10, 10},       // wholly beside it
+            {0, h, 10, 10},           // wholly below it
+            {7, 11, 1, 1},
+        };
+        for (const auto& v : views) {
+            for (bool withAlpha : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "zoom " << zoom << " view " << v.x << "," << v.y << " " << v.width
+                                                << "x" << v.height << (withAlpha ? " alpha" : ""));
+                const size_t bytes = size_t(v.width) * v.height * 3;
+                GuardedBuffer fast(bytes), ref(bytes);
+                const ZoomSource source = pattern.Source(withAlpha);
+                ASSERT_TRUE(ComposePreviewScalar(source, zoom, v.x, v.y, v.width, v.height, kColours, ref.data()));
+                ASSERT_TRUE(ComposePreviewFast(source, zoom, v.x, v.y, v.width, v.height, kColours, fast.data()));
+                EXPECT_EQ(fast.Inside(), ref.Inside());
+                EXPECT_TRUE(fast.GuardsIntact() && ref.GuardsIntact());
+            }
         }
     }
-    wxRect placed(1, 1, 1, 1);
-    EXPECT_FALSE(ZoomVisiblePart(frame, 32, wxRect(full.x, 0, 100, 100), &placed).IsOk()) << "past the image";
-    EXPECT_TRUE(placed.IsEmpty());
-    EXPECT_FALSE(ZoomVisiblePart(wxImage(), 32, wxRect(0, 0, 100, 100)).IsOk());
+    // The opaque shortcut gives the same view when the region really is opaque.
+    Pattern solid(9, 9, 3);
+    std::fill(solid.alpha.begin(), solid.alpha.end(), 255);
+    GuardedBuffer fast(50 * 40 * 3), ref(50 * 40 * 3);
+    ASSERT_TRUE(ComposePreviewScalar(solid.Source(), 5, 3, 4, 50, 40, kColours, ref.data()));
+    ASSERT_TRUE(ComposePreviewFast(solid.Source(), 5, 3, 4, 50, 40, kColours, fast.data(), true));
+    EXPECT_EQ(fast.Inside(), ref.Inside());
+    EXPECT_TRUE(fast.GuardsIntact());
+}
+
+TEST(PreviewZoom, LargeFrameAtZoom32ComposesOnlyTheView)
+{
+    // Enlarging this whole frame would take 4.3 GB (and wrapped in int to a
+    // far too small buffer); the view needs 3 MB.
+    const Pattern frame(1280, 1100, 11);
+    const wxSize full = ZoomedSize({1280, 1100}, 32);
+    const wxPoint origins[] = {{0, 0}, {full.x - 1280, full.y - 800}, {full.x - 100, full.y - 50}, {20001, 17003}};
+    for (const auto& origin : origins) {
+        SCOPED_TRACE(testing::Message() << "origin " << origin.x << "," << origin.y);
+        const int vw = 1280, vh = 800;
+        GuardedBuffer fast(size_t(vw) * vh * 3);
+        ASSERT_TRUE(ComposePreviewFast(frame.Source(false), 32, origin.x, origin.y, vw, vh, kColours, fast.data()));
+        EXPECT_TRUE(fast.GuardsIntact());
+        const std::vector<unsigned char> view = fast.Inside();
+        const wxPoint probes[] = {{0, 0}, {vw - 1, 0}, {0, vh - 1}, {vw - 1, vh - 1}, {vw / 2, vh / 3}};
+        for (const auto& p : probes) {
+            const std::int64_t vx = std::int64_t(origin.x) + p.x, vy = std::int64_t(origin.y) + p.y;
+            const unsigned char* got = &view[(size_t(p.y) * vw + size_t(p.x)) * 3];
+            if (vx >= full.x || vy >= full.y) {
+                EXPECT_EQ(got[0], kColours.background[0]) << p.x << "," << p.y;
+                continue;
+            }
+            const size_t s = size_t(vy / 32) * 1280 + size_t(vx / 32);
+            EXPECT_EQ(got[0], frame.rgb[s * 3]) << p.x << "," << p.y;
+            EXPECT_EQ(got[2], frame.rgb[s * 3 + 2]) << p.x << "," << p.y;
+        }
+        // A band across the view against the reference, with alpha.
+        GuardedBuffer fastBand(size_t(vw) * 20 * 3), refBand(size_t(vw) * 20 * 3);
+        ASSERT_TRUE(ComposePreviewFast(frame.Source(), 32, origin.x, origin.y + 30, vw, 20, kColours, fastBand.data()));
+        ASSERT_TRUE(
+            ComposePreviewScalar(frame.Source(), 32, origin.x, origin.y + 30, vw, 20, kColours, refBand.data()));
+        EXPECT_EQ(fastBand.Inside(), refBand.Inside());
+    }
 }
 
 TEST(PreviewZoom, OpacityLooksOnlyAtTheSourcePixelsUnderTheRegion)
@@ -233,14 +294,6 @@ TEST(PreviewZoom, OpacityLooksOnlyAtTheSourcePixelsUnderTheRegion)
     EXPECT_FALSE(ZoomRegionOpaque(pattern.Source(), zoom, {51, 43, 1, 1}));
     EXPECT_TRUE(ZoomRegionOpaque(pattern.Source(), zoom, {52, 40, 12, 4}));
     EXPECT_TRUE(ZoomRegionOpaque(pattern.Source(false), zoom, {0, 0, 64, 64})) << "no alpha plane is opaque";
-    const wxImage withAlpha = [] {
-        wxImage image(3, 3);
-        image.SetAlpha();
-        std::fill(image.GetAlpha(), image.GetAlpha() + 9, 255);
-        return image;
-    }();
-    EXPECT_FALSE(ZoomVisiblePart(withAlpha, 2, wxRect(0, 0, 6, 6), nullptr, true).HasAlpha());
-    EXPECT_TRUE(ZoomVisiblePart(withAlpha, 2, wxRect(0, 0, 6, 6)).HasAlpha());
 }
 
 }  // namespace
