@@ -1,5 +1,7 @@
 #include "views/preview_canvas.h"
 
+#include <cstring>
+
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -50,15 +52,6 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
     rgb(ThemeChecker1(), colours.checker1);
     rgb(ThemeChecker2(), colours.checker2);
 
-    wxImage shown = image;
-    if (shown.IsOk() && shown.HasMask() && !shown.HasAlpha()) {
-        shown = shown.Copy();
-        shown.InitAlpha();
-    }
-    ZoomSource source;
-    if (shown.IsOk())
-        source = ZoomSource{shown.GetData(), shown.GetAlpha(), shown.GetWidth(), shown.GetHeight()};
-
     // Only the part in view is enlarged, into a buffer of the painted area's
     // size: the whole enlarged image could be far larger than memory or a
     // drawing surface allows. The checkerboard is composed in the same pass,
@@ -72,29 +65,48 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
         dc.DrawRectangle(area);
         return;
     }
-    bool opaque = true;
-    if (source.rgb) {
-        const wxSize full = ZoomedSize(shown.GetSize(), z);
-        const wxRect inView = wxRect(int(originX), int(originY), area.width, area.height).Intersect(
-            wxRect(wxPoint(0, 0), full));
-        if (!inView.IsEmpty())
-            opaque = ZoomRegionOpaque(source, z, ZoomRegion{inView.x, inView.y, inView.width, inView.height});
+    // A repaint of an unchanged view (an expose, a refresh from outside)
+    // draws the bitmap made last time. Frames are never changed in place, so
+    // the same image data means the same pixels.
+    const wxRect view(int(originX), int(originY), area.width, area.height);
+    const bool same = viewBitmap_.IsOk() && viewImage_.IsSameAs(image) && viewZoom_ == z && viewRect_ == view &&
+                      std::memcmp(&viewColours_, &colours, sizeof colours) == 0;
+    if (!same) {
+        // A mask colour becomes alpha, so both kinds of transparency compose alike.
+        wxImage shown = image;
+        if (shown.IsOk() && shown.HasMask() && !shown.HasAlpha()) {
+            shown = shown.Copy();
+            shown.InitAlpha();
+        }
+        ZoomSource source;
+        if (shown.IsOk())
+            source = ZoomSource{shown.GetData(), shown.GetAlpha(), shown.GetWidth(), shown.GetHeight()};
+        bool opaque = true;
+        if (source.rgb) {
+            const wxRect inView = view.Intersect(wxRect(wxPoint(0, 0), ZoomedSize(shown.GetSize(), z)));
+            if (!inView.IsEmpty())
+                opaque = ZoomRegionOpaque(source, z, ZoomRegion{inView.x, inView.y, inView.width, inView.height});
+        }
+        if (!paintBuffer_.IsOk() || paintBuffer_.GetSize() != area.GetSize())
+            paintBuffer_ = wxImage(area.width, area.height, false);
+        if (!ComposePreviewFast(source, z, view.x, view.y, area.width, area.height, colours, paintBuffer_.GetData(),
+                                opaque))
+            return;
+        viewBitmap_ = wxBitmap(paintBuffer_, -1, 1.0);
+        viewImage_ = image;
+        viewZoom_ = z;
+        viewRect_ = view;
+        viewColours_ = colours;
     }
-    if (!paintBuffer_.IsOk() || paintBuffer_.GetSize() != area.GetSize())
-        paintBuffer_ = wxImage(area.width, area.height, false);
-    if (!ComposePreviewFast(source, z, int(originX), int(originY), area.width, area.height, colours,
-                            paintBuffer_.GetData(), opaque))
-        return;
-    dc.DrawBitmap(wxBitmap(paintBuffer_, -1, 1.0), area.x, area.y, false);
+    dc.DrawBitmap(viewBitmap_, area.x, area.y, false);
 }
 
 void PreviewCanvas::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    const wxRect client(wxPoint(0, 0), GetClientSize());
-    wxRect area = GetUpdateClientRect();
-    area = area.IsEmpty() ? client : area.Intersect(client);
-    PaintTo(dc, area, CalcUnscrolledPosition(wxPoint(0, 0)));
+    // The whole view every time (the toolkit clips to what needs it), so a
+    // partial expose can reuse the view made before.
+    PaintTo(dc, wxRect(wxPoint(0, 0), GetClientSize()), CalcUnscrolledPosition(wxPoint(0, 0)));
 }
 
 void PreviewCanvas::OnMouseWheel(wxMouseEvent& event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 
@@ -33,6 +34,12 @@ private:
     WheelZoomAccumulator wheel_;
     // Reused between paints; never larger than the painted area.
     wxImage paintBuffer_;
+    // The last view drawn and what it was made from.
+    wxBitmap viewBitmap_;
+    wxImage viewImage_;
+    int viewZoom_ = 0;
+    wxRect viewRect_;
+    PreviewColours viewColours_{};
 
     wxDECLARE_EVENT_TABLE();
 };

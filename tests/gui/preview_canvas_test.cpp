@@ -358,3 +358,52 @@ TEST(PreviewCanvas, ScreenshotsAtFitAndHighZoom)
     gui::Pump(100);
     check("preview-zoom24");
 }
+
+TEST(PreviewCanvas, RepaintFollowsEveryChangeOfWhatIsShown)
+{
+    CanvasWindow window({64, 48});
+    PreviewCanvas* canvas = window.canvas;
+    wxImage red = gui::SolidFrame(8, 8, *wxRED);
+    red.SetAlpha(0, 0, 0);  // one clear pixel, so the checker shows there
+    canvas->image = red;
+    canvas->zoom = 4;
+    canvas->fitToWindow = false;
+    canvas->UpdateVirtualSize();
+    EXPECT_EQ(At(Paint(canvas, {64, 48}), 10, 10), *wxRED);
+    EXPECT_EQ(At(Paint(canvas, {64, 48}), 10, 10), *wxRED) << "an unchanged repaint";
+    EXPECT_EQ(At(Paint(canvas, {64, 48}), 1, 1), ThemeChecker1());
+
+    canvas->image = gui::SolidFrame(8, 8, *wxBLUE);
+    EXPECT_EQ(At(Paint(canvas, {64, 48}), 10, 10), *wxBLUE) << "another frame";
+    canvas->image = red;
+    canvas->zoom = 8;
+    EXPECT_EQ(At(Paint(canvas, {64, 48}), 40, 10), *wxRED) << "a new zoom";
+    canvas->zoom = 4;
+    EXPECT_EQ(At(Paint(canvas, {64, 48}), 40, 10), ThemeBackground());
+    EXPECT_EQ(At(Paint(canvas, {64, 48}, {2, 0}), 1, 1), ThemeChecker1()) << "scrolled over the clear pixel";
+    EXPECT_EQ(At(Paint(canvas, {64, 48}, {4, 0}), 1, 1), *wxRED) << "scrolled past it";
+    {
+        ScopedDark dark(true);
+        EXPECT_EQ(At(Paint(canvas, {64, 48}), 1, 1), ThemeChecker1()) << "the dark checker";
+        EXPECT_EQ(ThemeChecker1(), ThemePalette::CheckerDark1);
+    }
+    canvas->SetBackgroundColour(*wxGREEN);
+    EXPECT_EQ(At(Paint(canvas, {64, 48}), 50, 40), *wxGREEN) << "a new background colour";
+    EXPECT_EQ(At(Paint(canvas, {32, 16}), 31, 15), *wxRED) << "a smaller area";
+    canvas->image = wxImage();
+    EXPECT_EQ(At(Paint(canvas, {64, 48}), 10, 10), *wxGREEN) << "no image";
+}
+
+TEST(PreviewCanvas, MaskColourShowsTheCheckerboard)
+{
+    CanvasWindow window({32, 32});
+    wxImage masked(4, 4);
+    masked.SetRGB(wxRect(0, 0, 4, 4), 255, 0, 255);
+    masked.SetRGB(3, 3, 10, 20, 30);
+    masked.SetMaskColour(255, 0, 255);
+    window.canvas->image = masked;
+    window.canvas->zoom = 4;
+    const wxImage painted = Paint(window.canvas, {32, 32});
+    EXPECT_EQ(At(painted, 1, 1), ThemeChecker1());
+    EXPECT_EQ(At(painted, 14, 14), wxColour(10, 20, 30));
+}
