@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/app.h>
@@ -97,9 +98,9 @@ long ResidentKilobytes()
 }
 
 // Shows the frame at zoom with the view centred on the enlarged image.
-wxPoint Prepare(CanvasRig& rig, int zoom, bool transparent)
+wxPoint Prepare(CanvasRig& rig, const wxImage& frame, int zoom)
 {
-    rig.canvas->image = transparent ? rig.transparent : rig.opaque;
+    rig.canvas->image = frame;
     rig.canvas->zoom = zoom;
     rig.canvas->fitToWindow = false;
     rig.canvas->UpdateVirtualSize();
@@ -107,71 +108,153 @@ wxPoint Prepare(CanvasRig& rig, int zoom, bool transparent)
     return wxPoint(std::max(0, (w - kClient.x) / 2), std::max(0, (h - kClient.y) / 2));
 }
 
-// Paint into a memory DC of the canvas's size: what the paint handler draws.
-void BM_PaintToMemory(benchmark::State& state)
+// Arguments: zoom, transparency, and whether each paint shows another frame
+// (playback: the view is made anew) or repaints the same one.
+void Paint(benchmark::State& state, wxDC& dc, const wxSize& size)
 {
     CanvasRig& rig = Rig();
-    const wxPoint scroll = Prepare(rig, int(state.range(0)), state.range(1) != 0);
+    const bool transparent = state.range(1) != 0, fresh = state.range(2) != 0;
+    const wxImage& base = transparent ? rig.transparent : rig.opaque;
+    // Two frames with equal pixels but their own data, as two frames of a sprite.
+    const wxImage frames[2] = {base, base.Copy()};
+    const wxPoint scroll = Prepare(rig, frames[0], int(state.range(0)));
+    const long before = ResidentKilobytes();
+    int i = 0;
+    for (auto _ : state) {
+        if (fresh)
+            rig.canvas->image = frames[++i & 1];
+        rig.canvas->PaintTo(dc, wxRect(wxPoint(0, 0), size), scroll);
+    }
+    state.counters["rss_growth_MB"] = double(ResidentKilobytes() - before) / 1024.0;
+    state.SetLabel(std::string(transparent ? "transparent" : "opaque") + (fresh ? ", new frame" : ", repaint"));
+}
+
+// Into a memory DC of the canvas's size: what the paint handler draws.
+void BM_PaintToMemory(benchmark::State& state)
+{
     wxBitmap target(kClient.x, kClient.y, 24);
     wxMemoryDC dc(target);
-    const long before = ResidentKilobytes();
-    for (auto _ : state)
-        rig.canvas->PaintTo(dc, wxRect(wxPoint(0, 0), kClient), scroll);
-    state.counters["rss_growth_MB"] = double(ResidentKilobytes() - before) / 1024.0;
-    state.SetLabel(state.range(1) ? "with transparency" : "opaque");
+    Paint(state, dc, kClient);
 }
 BENCHMARK(BM_PaintToMemory)
-    ->ArgsProduct({{1, 8, 32}, {0, 1}})
-    ->ArgNames({"zoom", "transparent"})
+    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1}})
+    ->ArgNames({"zoom", "transparent", "fresh"})
     ->Unit(benchmark::kMillisecond);
 
 void BM_BoundReadyBitmapToMemory(benchmark::State& state)
 {
     wxImage image = Rig().opaque.GetSubImage(wxRect(wxPoint(0, 0), kClient));
-    if (state.range(0))
-        image = Rig().transparent.GetSubImage(wxRect(wxPoint(384, 624), kClient));
-    else
-        image.ClearAlpha();
+    image.ClearAlpha();
     const wxBitmap ready(image);
     wxBitmap target(kClient.x, kClient.y, 24);
     wxMemoryDC dc(target);
     for (auto _ : state)
-        dc.DrawBitmap(ready, 0, 0, true);
-    state.SetLabel(state.range(0) ? "with alpha" : "opaque");
+        dc.DrawBitmap(ready, 0, 0, false);
 }
-BENCHMARK(BM_BoundReadyBitmapToMemory)->Arg(0)->Arg(1)->ArgName("alpha")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundReadyBitmapToMemory)->Unit(benchmark::kMillisecond);
 
-// The same on the window itself, waiting for the X server each time.
-void BM_PaintOnScreen(benchmark::State& state)
+// Through the real paint event on the shown window: refresh, let the
+// toolkit paint, wait for the X server. The bound is a window of the same
+// size whose paint handler draws a ready bitmap (new_bitmap:1 makes that
+// bitmap from a ready image each time: the floor for showing new pixels).
+bool PaintOnce(wxWindow* window, int& paints)
+{
+    const int before = paints;
+    window->Refresh(false);
+    window->Update();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (paints == before && std::chrono::steady_clock::now() < deadline) {
+        if (auto* loop = dynamic_cast<wxEventLoop*>(wxEventLoopBase::GetActive()))
+            loop->DispatchTimeout(1);
+    }
+    gdk_display_sync(gdk_display_get_default());
+    return paints != before;
+}
+
+void BM_PaintEvent(benchmark::State& state)
 {
     CanvasRig& rig = Rig();
-    const wxPoint scroll = Prepare(rig, int(state.range(0)), state.range(1) != 0);
-    GdkDisplay* display = gdk_display_get_default();
+    const bool fresh = state.range(2) != 0;
+    const wxImage& base = state.range(1) ? rig.transparent : rig.opaque;
+    const wxImage frames[2] = {base, base.Copy()};
+    Prepare(rig, frames[0], int(state.range(0)));
+    rig.canvas->Scroll(rig.canvas->GetVirtualSize().x / 32, rig.canvas->GetVirtualSize().y / 32);
+    int paints = 0;
+    auto count = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    rig.canvas->Bind(wxEVT_PAINT, count);
+    Pump(100);
+    const long before = ResidentKilobytes();
+    int i = 0;
     for (auto _ : state) {
-        wxClientDC dc(rig.canvas);
-        rig.canvas->PaintTo(dc, wxRect(wxPoint(0, 0), rig.canvas->GetClientSize()), scroll);
-        gdk_display_sync(display);
+        if (fresh)
+            rig.canvas->image = frames[++i & 1];
+        if (!PaintOnce(rig.canvas, paints)) {
+            state.SkipWithError("no paint event");
+            break;
+        }
     }
-    state.SetLabel(state.range(1) ? "with transparency" : "opaque");
+    rig.canvas->Unbind(wxEVT_PAINT, count);
+    state.counters["rss_growth_MB"] = double(ResidentKilobytes() - before) / 1024.0;
+    state.SetLabel(std::string(state.range(1) ? "transparent" : "opaque") + (fresh ? ", new frame" : ", repaint"));
 }
-BENCHMARK(BM_PaintOnScreen)
-    ->ArgsProduct({{1, 8, 32}, {0, 1}})
-    ->ArgNames({"zoom", "transparent"})
+BENCHMARK(BM_PaintEvent)
+    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1}})
+    ->ArgNames({"zoom", "transparent", "fresh"})
     ->Unit(benchmark::kMillisecond);
 
-void BM_BoundReadyBitmapOnScreen(benchmark::State& state)
+void BM_BoundReadyBitmapPaintEvent(benchmark::State& state)
 {
     wxImage image = Rig().opaque.GetSubImage(wxRect(wxPoint(0, 0), kClient));
     image.ClearAlpha();
     const wxBitmap ready(image);
-    GdkDisplay* display = gdk_display_get_default();
-    for (auto _ : state) {
-        wxClientDC dc(Rig().canvas);
-        dc.DrawBitmap(ready, 0, 0, true);
-        gdk_display_sync(display);
-    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bound");
+    auto* window = new wxWindow(frame, wxID_ANY);
+    window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    int paints = 0;
+    const bool fresh = state.range(0) != 0;
+    window->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(window);
+        if (fresh)
+            dc.DrawBitmap(wxBitmap(image), 0, 0, false);
+        else
+            dc.DrawBitmap(ready, 0, 0, false);
+        ++paints;
+    });
+    frame->SetClientSize(kClient);
+    frame->Show();
+    Pump(300);
+    for (auto _ : state)
+        if (!PaintOnce(window, paints)) {
+            state.SkipWithError("no paint event");
+            break;
+        }
+    frame->Destroy();
+    Pump(100);
 }
-BENCHMARK(BM_BoundReadyBitmapOnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundReadyBitmapPaintEvent)->Arg(0)->Arg(1)->ArgName("new_bitmap")->Unit(benchmark::kMillisecond);
+
+// The enlargement alone, fast against the plain reference, for one view.
+void BM_ComposeView(benchmark::State& state)
+{
+    const wxImage& frame = Rig().transparent;
+    const ZoomSource source{frame.GetData(), frame.GetAlpha(), frame.GetWidth(), frame.GetHeight()};
+    const PreviewColours colours = {{238, 238, 240}, {255, 255, 255}, {190, 190, 192}};
+    const int zoom = int(state.range(0));
+    const int ox = std::max(0, (2048 * zoom - kClient.x) / 2), oy = std::max(0, (2048 * zoom - kClient.y) / 2);
+    std::vector<unsigned char> out(size_t(kClient.x) * kClient.y * 3);
+    for (auto _ : state) {
+        if (state.range(1))
+            ComposePreviewScalar(source, zoom, ox, oy, kClient.x, kClient.y, colours, out.data());
+        else
+            ComposePreviewFast(source, zoom, ox, oy, kClient.x, kClient.y, colours, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(state.range(1) ? "scalar" : "fast");
+}
+BENCHMARK(BM_ComposeView)->ArgsProduct({{1, 8, 32}, {0, 1}})->ArgNames({"zoom", "scalar"})->Unit(benchmark::kMillisecond);
 
 // Real playback in the main window: 1000 frames in the grid, 5 s per speed.
 void BM_PlaybackRate(benchmark::State& state)

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include <wx/bitmap.h>
-#include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 
 #include "views/theme_palette.h"
@@ -66,10 +65,10 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
         return;
     }
     // A repaint of an unchanged view (an expose, a refresh from outside)
-    // draws the bitmap made last time. Frames are never changed in place, so
-    // the same image data means the same pixels.
+    // reuses the pixels composed last time. Frames are never changed in
+    // place, so the same image data means the same pixels.
     const wxRect view(int(originX), int(originY), area.width, area.height);
-    const bool same = viewBitmap_.IsOk() && viewImage_.IsSameAs(image) && viewZoom_ == z && viewRect_ == view &&
+    const bool same = paintBuffer_.IsOk() && viewImage_.IsSameAs(image) && viewZoom_ == z && viewRect_ == view &&
                       std::memcmp(&viewColours_, &colours, sizeof colours) == 0;
     if (!same) {
         // A mask colour becomes alpha, so both kinds of transparency compose alike.
@@ -89,23 +88,27 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
         }
         if (!paintBuffer_.IsOk() || paintBuffer_.GetSize() != area.GetSize())
             paintBuffer_ = wxImage(area.width, area.height, false);
+        viewImage_ = wxImage();
         if (!ComposePreviewFast(source, z, view.x, view.y, area.width, area.height, colours, paintBuffer_.GetData(),
                                 opaque))
             return;
-        viewBitmap_ = wxBitmap(paintBuffer_, -1, 1.0);
         viewImage_ = image;
         viewZoom_ = z;
         viewRect_ = view;
         viewColours_ = colours;
     }
-    dc.DrawBitmap(viewBitmap_, area.x, area.y, false);
+    // The bitmap is not kept: on X11 releasing a bitmap that has been drawn
+    // costs far more than making a new one, and playback makes one per frame.
+    dc.DrawBitmap(wxBitmap(paintBuffer_, -1, 1.0), area.x, area.y, false);
 }
 
 void PreviewCanvas::OnPaint(wxPaintEvent&)
 {
-    wxAutoBufferedPaintDC dc(this);
-    // The whole view every time (the toolkit clips to what needs it), so a
-    // partial expose can reuse the view made before.
+    // One opaque bitmap covers the whole client, so there is nothing to
+    // flicker and no second buffer to fill and copy (GTK buffers the window
+    // itself). The whole view every time (the toolkit clips to what needs
+    // it), so a partial expose can reuse the view made before.
+    wxPaintDC dc(this);
     PaintTo(dc, wxRect(wxPoint(0, 0), GetClientSize()), CalcUnscrolledPosition(wxPoint(0, 0)));
 }
 

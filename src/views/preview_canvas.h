@@ -1,6 +1,5 @@
 #pragma once
 
-#include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 
@@ -32,10 +31,9 @@ public:
 
 private:
     WheelZoomAccumulator wheel_;
-    // Reused between paints; never larger than the painted area.
+    // The last view composed, never larger than the painted area, and what
+    // it was made from.
     wxImage paintBuffer_;
-    // The last view drawn and what it was made from.
-    wxBitmap viewBitmap_;
     wxImage viewImage_;
     int viewZoom_ = 0;
     wxRect viewRect_;

@@ -307,9 +307,14 @@ inline bool ComposePreviewFast(const ZoomSource& source, int zoom, int originX, 
             ZoomRegionFast(source, zoom, row, zoomed, alpha);
             for (std::size_t x = 0; x < m; ++x)
                 alpha3[x * 3] = alpha3[x * 3 + 1] = alpha3[x * 3 + 2] = alpha[x];
+            // 16-bit lanes hold the sum exactly (at most 255 * 255 + 128 + 255),
+            // so this loop vectorises.
             const unsigned char* checker = checkerRows[phase];
-            for (std::size_t i = 0; i < m * 3; ++i)
-                out[i] = PreviewBlend(zoomed[i], checker[i], alpha3[i]);
+            for (std::size_t i = 0; i < m * 3; ++i) {
+                const std::uint16_t a = alpha3[i];
+                const std::uint16_t t = std::uint16_t(zoomed[i] * a + checker[i] * (255 - a) + 128);
+                out[i] = static_cast<unsigned char>((t + (t >> 8)) >> 8);
+            }
         }
         std::memcpy(out + m * 3, backgroundRow, (n - m) * 3);
     }
