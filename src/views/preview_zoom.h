@@ -87,8 +87,9 @@ inline bool ZoomRegionInside(const ZoomSource& source, int zoom, const ZoomRegio
         return false;
     if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0)
         return false;
-    const std::int64_t w = std::int64_t(source.width) * zoom;
-    const std::int64_t h = std::int64_t(source.height) * zoom;
+    const std::int64_t w = std::min<std::int64_t>(std::int64_t(source.width) * zoom, INT_MAX);
+    const std::int64_t h = std::min<std::int64_t>(std::int64_t(source.height) * zoom, INT_MAX);
+    // Ends within int too, so the kernels' coordinate sums cannot overflow.
     return std::int64_t(region.x) + region.width <= w && std::int64_t(region.y) + region.height <= h;
 }
 
@@ -302,9 +303,11 @@ inline bool ComposePreviewFast(const ZoomSource& source, int zoom, int originX, 
         previousKey = key;
         const ZoomRegion row{originX, int(vy), int(m), 1};
         if (!blend) {
-            ZoomRegionFast(source, zoom, row, out, nullptr);
+            if (!ZoomRegionFast(source, zoom, row, out, nullptr))
+                return false;
         } else {
-            ZoomRegionFast(source, zoom, row, zoomed, alpha);
+            if (!ZoomRegionFast(source, zoom, row, zoomed, alpha))
+                return false;
             for (std::size_t x = 0; x < m; ++x)
                 alpha3[x * 3] = alpha3[x * 3 + 1] = alpha3[x * 3 + 2] = alpha[x];
             // 16-bit lanes hold the sum exactly (at most 255 * 255 + 128 + 255),

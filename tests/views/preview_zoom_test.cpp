@@ -173,6 +173,13 @@ TEST(PreviewZoom, KernelsRefuseRegionsOutsideTheEnlargedImage)
         EXPECT_EQ(rgb.Inside(), std::vector<unsigned char>(25 * 3, GuardedBuffer::kFill)) << "nothing written";
     }
     EXPECT_FALSE(ZoomRegionFast(pattern.Source(), 0, {0, 0, 1, 1}, nullptr, nullptr));
+    // A source so wide that its enlarged end passes INT_MAX: a region there
+    // would overflow the kernels' sums, so it is refused before any read.
+    const ZoomSource wide{pattern.rgb.data(), nullptr, 100000000, 1};
+    GuardedBuffer rgb(5 * 3);
+    EXPECT_FALSE(ZoomRegionFast(wide, 32, {INT_MAX - 2, 0, 5, 1}, rgb.data(), nullptr));
+    EXPECT_FALSE(ZoomRegionOpaque(ZoomSource{pattern.rgb.data(), pattern.alpha.data(), 100000000, 1}, 32,
+                                  {INT_MAX - 2, 0, 5, 1}));
 }
 
 const PreviewColours kColours = {{238, 238, 240}, {255, 255, 255}, {190, 190, 192}};
