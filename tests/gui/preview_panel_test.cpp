@@ -142,6 +142,9 @@ TEST(PreviewPanel, EightSpeedsWithTheirLabelsAndLimits)
     }
     window.Click(ID_FASTER);
     EXPECT_EQ(panel->fpsStep, 7) << "Faster at 60 fps does nothing";
+    // A step written from outside the table reads as its nearest end.
+    EXPECT_EQ(PreviewFpsLabel(12), "60 fps");
+    EXPECT_EQ(PreviewTimerInterval(-3), 500);
     EXPECT_FALSE(panel->timer.IsRunning()) << "changing speed while stopped starts nothing";
 
     // While playing, a new speed restarts the timer and keeps playing.
