@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <wx/bitmap.h>
+#include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 
 #include "views/theme_palette.h"
@@ -104,11 +105,9 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
 
 void PreviewCanvas::OnPaint(wxPaintEvent&)
 {
-    // One opaque bitmap covers the whole client, so there is nothing to
-    // flicker and no second buffer to fill and copy (GTK buffers the window
-    // itself). The whole view every time (the toolkit clips to what needs
-    // it), so a partial expose can reuse the view made before.
-    wxPaintDC dc(this);
+    wxAutoBufferedPaintDC dc(this);
+    // The whole view every time (the toolkit clips to what needs it), so a
+    // partial expose can reuse the view composed before.
     PaintTo(dc, wxRect(wxPoint(0, 0), GetClientSize()), CalcUnscrolledPosition(wxPoint(0, 0)));
 }
 
