@@ -329,7 +329,7 @@ TEST(ViewCommands, FramesReorderedRefreshTitleAndStatus)
 }
 
 // Needs the real grid and preview.
-TEST(ViewCommands, DISABLED_TheGridAndThePreviewFollowEachOther)
+TEST(ViewCommands, TheGridAndThePreviewFollowEachOther)
 {
     gui::MainFrameFixture frame;
     frame->document.frames = {gui::SolidFrame(16, 16, *wxRED), gui::SolidFrame(16, 16, *wxGREEN),
