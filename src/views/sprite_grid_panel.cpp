@@ -90,13 +90,30 @@ void SpriteGridPanel::SelectOnly(int index, bool notify)
     // press they would replace the selection the press is about to drag.
     if (!notify && pressArmed)
         return;
-    selection.clear();
+    std::vector<size_t> before;
+    before.swap(selection);
+    const int oldCurrent = current;
     if (!document || index < 0 || index >= FrameCount())
         index = -1;
     else
         selection.push_back(size_t(index));
     current = index;
-    Refresh();
+    // Repaint just the cells whose look changed, unless that is most of them.
+    if (before.size() > 64) {
+        Refresh();
+    } else {
+        const GridLayout layout = Layout();
+        auto refreshCell = [&](int cell) {
+            if (cell >= 0 && cell < layout.count) {
+                const wxRect rect = layout.CellRect(cell);
+                RefreshRect(wxRect(CalcScrolledPosition(rect.GetTopLeft()), rect.GetSize()));
+            }
+        };
+        for (size_t cell : before)
+            refreshCell(int(cell));
+        refreshCell(oldCurrent);
+        refreshCell(index);
+    }
     if (notify)
         FireSelectionChanged();
 }

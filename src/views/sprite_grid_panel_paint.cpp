@@ -29,8 +29,13 @@ void SpriteGridPanel::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     PrepareDC(dc);
-    const wxSize client = GetClientSize();
-    Draw(dc, wxRect(CalcUnscrolledPosition(wxPoint(0, 0)), client));
+    // Only what was invalidated: playback touches two cells per step, not
+    // the whole window.
+    const wxRect client(wxPoint(0, 0), GetClientSize());
+    wxRect box = GetUpdateRegion().GetBox().Intersect(client);
+    if (box.IsEmpty())
+        box = client;
+    Draw(dc, wxRect(CalcUnscrolledPosition(box.GetTopLeft()), box.GetSize()));
 }
 
 const wxBitmap& SpriteGridPanel::CheckerTile(int x, int y)

@@ -50,3 +50,36 @@ TEST(Screenshot, MainWindowInLightAndDark)
     }
     gui::SendCommand(frame.get(), ID_THEME_SYSTEM);
 }
+
+// Moving the selection repaints only the cells involved; on screen the old
+// cell loses its highlight and the new one gains it.
+TEST(Screenshot, SelectionMovesOnScreen)
+{
+    ThemeChoice = 1;
+    darkAppearance = false;
+    gui::MainFrameFixture frame;
+    for (int i = 0; i < 8; ++i)
+        frame->document.frames.push_back(gui::SolidFrame(16, 16, *wxRED));
+    frame->grid->Reload(false);
+    gui::Pump(200);
+    auto highlighted = [&](int cell) {
+        const wxImage shot = gui::CaptureWindow(frame->grid);
+        const wxPoint origin = frame->grid->GetScreenPosition() - frame->GetScreenPosition();
+        // The caption strip of a selected cell is filled with the selection colour family.
+        const wxRect rect = wxRect(frame->grid->CalcScrolledPosition(wxPoint(cell * 108 % (108 * frame->grid->columns),
+                                                                             cell / frame->grid->columns * 128)),
+                                   wxSize(108, 128));
+        int blue = 0;
+        for (int y = rect.y + 104; y < rect.y + 122; ++y)
+            for (int x = rect.x + 2; x < rect.x + 20; ++x) {
+                const int sx = origin.x + x, sy = origin.y + y;
+                if (sx >= 0 && sy >= 0 && sx < shot.GetWidth() && sy < shot.GetHeight())
+                    blue += shot.GetBlue(sx, sy) > shot.GetRed(sx, sy) + 20;
+            }
+        return blue > 20;
+    };
+    ASSERT_TRUE(gui::PumpUntil([&] { return highlighted(0); }, 2000));
+    frame->grid->SelectOnly(5, false);
+    EXPECT_TRUE(gui::PumpUntil([&] { return highlighted(5) && !highlighted(0); }, 2000));
+    ThemeChoice = 0;
+}
