@@ -227,14 +227,7 @@ wxImage AdjustImageHsl(const wxImage& source, const HslShift& shift)
     const size_t pixels = size_t(copy.GetWidth()) * size_t(copy.GetHeight());
     unsigned char* rgb = copy.GetData();
     const unsigned char* alpha = copy.HasAlpha() ? copy.GetAlpha() : nullptr;
-    for (size_t i = 0; i < pixels; ++i, rgb += 3) {
-        if (alpha && alpha[i] == 0)
-            continue;
-        const Rgb out = AdjustHsl(Rgb{rgb[0], rgb[1], rgb[2]}, shift);
-        rgb[0] = out.red;
-        rgb[1] = out.green;
-        rgb[2] = out.blue;
-    }
+    AdjustHslPixels(shift, rgb, alpha, pixels);
     return copy;
 }
 

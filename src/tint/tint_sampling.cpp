@@ -122,8 +122,8 @@ IndexedColours::IndexedColours(const wxImage& source) : source_(source)
             slot = (slot + 1) & mask;
         if (keys[slot] == kHidden) {
             keys[slot] = key;
-            values[slot] = uint32_t(colours_.size());
-            colours_.push_back(Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
+            values[slot] = uint32_t(ColourCount());
+            colours_.insert(colours_.end(), rgb + 3 * i, rgb + 3 * i + 3);
         }
         index_[i] = values[slot];
     }
@@ -136,17 +136,14 @@ wxImage IndexedColours::Adjust(const HslShift& shift) const
     wxImage copy = CopyImage(source_);
     if (!copy.IsOk())
         return wxImage();
-    std::vector<Rgb> adjusted(colours_.size());
-    for (size_t c = 0; c < colours_.size(); ++c)
-        adjusted[c] = AdjustHsl(colours_[c], shift);
+    std::vector<unsigned char> adjusted = colours_;
+    AdjustHslPixels(shift, adjusted.data(), nullptr, ColourCount());
     unsigned char* p = copy.GetData();
     for (size_t i = 0; i < index_.size(); ++i, p += 3) {
         const uint32_t c = index_[i];
         if (c == kHidden)
             continue;
-        p[0] = adjusted[c].red;
-        p[1] = adjusted[c].green;
-        p[2] = adjusted[c].blue;
+        std::memcpy(p, &adjusted[3 * size_t(c)], 3);
     }
     return copy;
 }

@@ -37,12 +37,12 @@ public:
     // Equal to AdjustImageHsl(source, shift).
     wxImage Adjust(const HslShift& shift) const;
 
-    size_t ColourCount() const { return colours_.size(); }
+    size_t ColourCount() const { return colours_.size() / 3; }
 
 private:
     static constexpr uint32_t kHidden = 0xFFFFFFFFu;
     wxImage source_;
-    std::vector<Rgb> colours_;
+    std::vector<unsigned char> colours_;  // packed RGB, one entry per distinct colour
     std::vector<uint32_t> index_;  // per pixel; kHidden where alpha is 0
 };
 
