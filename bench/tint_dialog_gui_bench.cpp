@@ -1,9 +1,10 @@
 // The GUI thread's cost of one HSL slider event in the HSL-to-TINT dialog
 // with a 640 x 640 source: the handler, the HSL previews it queues and the
 // repaint of the target preview. Bounds measured in the same run: one
-// whole-image HSL adjustment of the same source (what every event used to
-// cost before the previews were coalesced and indexed by colour) and a
-// memcpy of its bytes.
+// whole-image HSL adjustment of the same source, vectorised and with the
+// plain per-pixel loop (what every event used to cost before the previews
+// were coalesced, indexed by colour and vectorised), and a memcpy of its
+// bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "app/tint_preview.h"
 #include "document/sprite_document.h"
 #include "gui/sprite_like_frame.h"
+#include "tint/hsl_adjust.h"
 #include "tint/tint_image.h"
 
 namespace {
@@ -87,6 +89,22 @@ void BM_BoundWholeImageHsl(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BoundWholeImageHsl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BoundScalarWholeImageHsl(benchmark::State& state)
+{
+    const wxImage& source = Source(int(state.range(0)));
+    const size_t pixels = size_t(source.GetWidth()) * size_t(source.GetHeight());
+    const unsigned char* alpha = source.HasAlpha() ? source.GetAlpha() : nullptr;
+    std::vector<unsigned char> rgb(pixels * 3);
+    int value = 0;
+    for (auto _ : state) {
+        value = value >= 170 ? -170 : value + 7;
+        std::memcpy(rgb.data(), source.GetData(), rgb.size());
+        tint::AdjustHslPixelsScalar({value, 0, 0}, rgb.data(), alpha, pixels);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BoundScalarWholeImageHsl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BoundMemcpySource(benchmark::State& state)
 {

@@ -39,110 +39,167 @@ Rgb HslToRgb(double h, double s, double l)
     return Rgb{ToByte(r + m), ToByte(g + m), ToByte(b + m)};
 }
 
-// Four pixels at a time, one per double lane. Every step is the IEEE
-// operation AdjustHsl does, in its order, so the bytes come out the same;
-// the fmod calls become exact subtractions over the ranges that occur.
+// Sixteen pixels at a time: four independent groups of four double lanes,
+// so that the groups' long chains of divisions overlap. Every step is the
+// IEEE operation AdjustHsl does, in its order, so the bytes come out the
+// same; the fmod calls become exact subtractions over the ranges that occur.
+constexpr int kGroups = 4;
+constexpr size_t kStep = 4 * kGroups;
 
-inline __m256d Abs(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
-inline __m256d Pick(__m256d mask, __m256d yes, __m256d no) { return _mm256_blendv_pd(no, yes, mask); }
-inline __m256d Less(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
-inline __m256d AtLeast(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
-inline __m256d Equal(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
-inline __m256d Constant(double v) { return _mm256_set1_pd(v); }
+struct Wide {
+    __m256d v[kGroups];
+};
 
-// fmod(v, period) for 0 <= v < 2 x period: v - period is exact there.
-inline __m256d WrapOnce(__m256d v, double period)
+inline Wide Splat(double x)
 {
-    const __m256d p = Constant(period);
-    return Pick(AtLeast(v, p), _mm256_sub_pd(v, p), v);
+    Wide w;
+    for (__m256d& v : w.v)
+        v = _mm256_set1_pd(x);
+    return w;
 }
 
-// ToByte: lround (halves away from zero), then clamp to 0..255.
-inline __m128i ToBytes(__m256d value)
+template <typename Op>
+inline Wide Map(const Wide& a, const Wide& b, Op op)
 {
-    const __m256d t = _mm256_mul_pd(value, Constant(255.0));
-    const __m256d whole = _mm256_round_pd(t, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    const __m256d away = _mm256_or_pd(_mm256_and_pd(t, Constant(-0.0)), Constant(1.0));
-    const __m256d up = _mm256_and_pd(AtLeast(Abs(_mm256_sub_pd(t, whole)), Constant(0.5)), away);
-    const __m256d rounded = _mm256_add_pd(whole, up);
-    return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(rounded, _mm256_setzero_pd()), Constant(255.0)));
+    Wide w;
+    for (int i = 0; i < kGroups; ++i)
+        w.v[i] = op(a.v[i], b.v[i]);
+    return w;
+}
+
+inline Wide operator+(const Wide& a, const Wide& b) { return Map(a, b, _mm256_add_pd); }
+inline Wide operator-(const Wide& a, const Wide& b) { return Map(a, b, _mm256_sub_pd); }
+inline Wide operator*(const Wide& a, const Wide& b) { return Map(a, b, _mm256_mul_pd); }
+inline Wide operator/(const Wide& a, const Wide& b) { return Map(a, b, _mm256_div_pd); }
+inline Wide operator&(const Wide& a, const Wide& b) { return Map(a, b, _mm256_and_pd); }
+inline Wide operator|(const Wide& a, const Wide& b) { return Map(a, b, _mm256_or_pd); }
+inline Wide operator+(const Wide& a, double b) { return a + Splat(b); }
+inline Wide operator-(const Wide& a, double b) { return a - Splat(b); }
+inline Wide operator-(double a, const Wide& b) { return Splat(a) - b; }
+inline Wide operator*(const Wide& a, double b) { return a * Splat(b); }
+inline Wide operator*(double a, const Wide& b) { return Splat(a) * b; }
+inline Wide operator/(const Wide& a, double b) { return a / Splat(b); }
+// The lanes' own min and max return the second operand unless the first is
+// smaller (larger), as std::min(1.0, x) and std::max of distinct values do.
+inline Wide Min(const Wide& a, const Wide& b) { return Map(a, b, _mm256_min_pd); }
+inline Wide Max(const Wide& a, const Wide& b) { return Map(a, b, _mm256_max_pd); }
+inline Wide Less(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_cmp_pd(x, y, _CMP_LT_OQ); });
+}
+inline Wide AtLeast(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_cmp_pd(x, y, _CMP_GE_OQ); });
+}
+inline Wide Equal(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_cmp_pd(x, y, _CMP_EQ_OQ); });
+}
+inline Wide Greater(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_cmp_pd(x, y, _CMP_GT_OQ); });
+}
+inline Wide SignOf(const Wide& a) { return a & Splat(-0.0); }
+inline Wide Abs(const Wide& a)
+{
+    return Map(Splat(-0.0), a, _mm256_andnot_pd);
+}
+inline Wide Pick(const Wide& mask, const Wide& yes, const Wide& no)
+{
+    Wide w;
+    for (int i = 0; i < kGroups; ++i)
+        w.v[i] = _mm256_blendv_pd(no.v[i], yes.v[i], mask.v[i]);
+    return w;
+}
+template <int Mode>
+inline Wide Round(const Wide& a)
+{
+    Wide w;
+    for (int i = 0; i < kGroups; ++i)
+        w.v[i] = _mm256_round_pd(a.v[i], Mode | _MM_FROUND_NO_EXC);
+    return w;
+}
+
+// fmod(v, period) for 0 <= v < 2 x period: v - period is exact there.
+inline Wide WrapOnce(const Wide& v, double period) { return Pick(AtLeast(v, Splat(period)), v - period, v); }
+
+// ToByte: lround (halves away from zero), then clamp to 0..255. Each group
+// gives its four bytes in the low byte of 32-bit lanes.
+inline void ToBytes(const Wide& value, __m128i out[kGroups])
+{
+    const Wide t = value * 255.0;
+    const Wide whole = Round<_MM_FROUND_TO_ZERO>(t);
+    const Wide up = AtLeast(Abs(t - whole), Splat(0.5)) & (SignOf(t) | Splat(1.0));
+    const Wide clamped = Min(Max(whole + up, Splat(0.0)), Splat(255.0));
+    for (int i = 0; i < kGroups; ++i)
+        out[i] = _mm256_cvttpd_epi32(clamped.v[i]);
 }
 
 struct ShiftTerms {
     explicit ShiftTerms(const HslShift& shift)
-        : hue(Constant(shift.hue)), saturation(Constant(shift.saturation / 100.0 + 1.0)),
-          darken(shift.lightness < 0), darkFactor(Constant(shift.lightness / 100.0 + 1.0)),
-          lightness(Constant(shift.lightness))
+        : hue(Splat(shift.hue)), saturation(Splat(shift.saturation / 100.0 + 1.0)), keepLightness(shift.lightness == 0), darken(shift.lightness < 0),
+          darkFactor(Splat(shift.lightness / 100.0 + 1.0)), lightness(Splat(shift.lightness))
     {
     }
-    __m256d hue;
-    __m256d saturation;
+    Wide hue;
+    Wide saturation;
+    bool keepLightness;
     bool darken;
-    __m256d darkFactor;
-    __m256d lightness;
+    Wide darkFactor;
+    Wide lightness;
 };
 
-// Channels as doubles 0..255 in, bytes in the low byte of each 32-bit lane out.
-inline void AdjustFour(const ShiftTerms& k, __m256d red, __m256d green, __m256d blue, __m128i out[3])
+// Channels as doubles 0..255 in; out[channel][group] as in ToBytes.
+inline void AdjustStep(const ShiftTerms& k, const Wide& red, const Wide& green, const Wide& blue,
+                        __m128i out[3][kGroups])
 {
-    const __m256d one = Constant(1.0);
-    const __m256d r = _mm256_div_pd(red, Constant(255.0));
-    const __m256d g = _mm256_div_pd(green, Constant(255.0));
-    const __m256d b = _mm256_div_pd(blue, Constant(255.0));
-    const __m256d mx = _mm256_max_pd(_mm256_max_pd(r, g), b);
-    const __m256d mn = _mm256_min_pd(_mm256_min_pd(r, g), b);
-    const __m256d l = _mm256_mul_pd(_mm256_add_pd(mx, mn), Constant(0.5));
-    const __m256d d = _mm256_sub_pd(mx, mn);
-    const __m256d coloured = _mm256_cmp_pd(d, _mm256_setzero_pd(), _CMP_GT_OQ);
+    const Wide r = red / 255.0;
+    const Wide g = green / 255.0;
+    const Wide b = blue / 255.0;
+    const Wide mx = Max(Max(r, g), b);
+    const Wide mn = Min(Min(r, g), b);
+    const Wide l = (mx + mn) * 0.5;
+    const Wide d = mx - mn;
+    const Wide coloured = Greater(d, Splat(0.0));
 
     // Greys divide by zero here; their lanes are replaced below.
-    const __m256d spread = _mm256_sub_pd(one, Abs(_mm256_sub_pd(_mm256_mul_pd(Constant(2.0), l), one)));
-    const __m256d s = _mm256_and_pd(coloured, _mm256_min_pd(_mm256_div_pd(d, spread), one));
-    const __m256d redMax = Equal(r, mx);
-    const __m256d greenMax = Equal(g, mx);  // only read where red is not the maximum
-    const __m256d numerator =
-        Pick(redMax, _mm256_sub_pd(g, b), Pick(greenMax, _mm256_sub_pd(b, r), _mm256_sub_pd(r, g)));
-    const __m256d offset = Pick(redMax, Constant(6.0), Pick(greenMax, Constant(2.0), Constant(4.0)));
-    const __m256d sector = _mm256_add_pd(_mm256_div_pd(numerator, d), offset);
+    const Wide s = coloured & Min(d / (1.0 - Abs(2.0 * l - 1.0)), Splat(1.0));
+    const Wide redMax = Equal(r, mx);
+    const Wide greenMax = Equal(g, mx);  // only read where red is not the maximum
+    const Wide numerator = Pick(redMax, g - b, Pick(greenMax, b - r, r - g));
+    const Wide offset = Pick(redMax, Splat(6.0), Pick(greenMax, Splat(2.0), Splat(4.0)));
+    const Wide sector = numerator / d + offset;
     // Red's sector lies in 5..7 before its fmod by 6.
-    const __m256d h =
-        _mm256_and_pd(coloured, _mm256_mul_pd(Pick(redMax, WrapOnce(sector, 6.0), sector), Constant(60.0)));
+    const Wide h = coloured & (Pick(redMax, WrapOnce(sector, 6.0), sector) * 60.0);
 
     // h is below 360, so |h + hue| < 720 for the shifts taken here; fmod
     // keeps the sign of its argument.
-    const __m256d turned = _mm256_add_pd(h, k.hue);
-    const __m256d reduced = WrapOnce(Abs(turned), 360.0);
-    const __m256d signedReduced = _mm256_or_pd(reduced, _mm256_and_pd(turned, Constant(-0.0)));
-    const __m256d h2 = WrapOnce(_mm256_add_pd(signedReduced, Constant(360.0)), 360.0);
-    const __m256d s2 = _mm256_min_pd(_mm256_mul_pd(k.saturation, s), one);
-    const __m256d l2 = k.darken ? _mm256_mul_pd(k.darkFactor, l)
-                                : _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(one, l), k.lightness),
-                                                              Constant(100.0)),
-                                                l);
+    const Wide turned = h + k.hue;
+    const Wide h2 = WrapOnce((WrapOnce(Abs(turned), 360.0) | SignOf(turned)) + 360.0, 360.0);
+    const Wide s2 = Min(k.saturation * s, Splat(1.0));
+    // With lightness 0 the plain formula gives l back exactly: 0 / 100 + l.
+    const Wide l2 = k.keepLightness ? l : k.darken ? k.darkFactor * l : ((1.0 - l) * k.lightness) / 100.0 + l;
 
-    const __m256d c = _mm256_mul_pd(_mm256_sub_pd(one, Abs(_mm256_sub_pd(_mm256_mul_pd(Constant(2.0), l2), one))), s2);
+    const Wide c = (1.0 - Abs(2.0 * l2 - 1.0)) * s2;
     // fmod(q, 2) for q >= 0 is q minus an even whole number, exactly.
-    const __m256d q = _mm256_div_pd(h2, Constant(60.0));
-    const __m256d even = _mm256_mul_pd(_mm256_floor_pd(_mm256_mul_pd(q, Constant(0.5))), Constant(2.0));
-    const __m256d x = _mm256_mul_pd(c, _mm256_sub_pd(one, Abs(_mm256_sub_pd(_mm256_sub_pd(q, even), one))));
-    const __m256d m = _mm256_sub_pd(l2, _mm256_mul_pd(c, Constant(0.5)));
+    const Wide q = h2 / 60.0;
+    const Wide x = c * (1.0 - Abs(q - Round<_MM_FROUND_TO_NEG_INF>(q * 0.5) * 2.0 - 1.0));
+    const Wide m = l2 - c * 0.5;
 
-    const __m256d zero = _mm256_setzero_pd();
-    __m256d ro = c, go = zero, bo = x;
+    const Wide zero = Splat(0.0);
+    Wide ro = c, go = zero, bo = x;
     const double bounds[5] = {300, 240, 180, 120, 60};
-    const __m256d* picks[5][3] = {{&x, &zero, &c}, {&zero, &x, &c}, {&zero, &c, &x}, {&x, &c, &zero}, {&c, &x, &zero}};
+    const Wide* picks[5][3] = {{&x, &zero, &c}, {&zero, &x, &c}, {&zero, &c, &x}, {&x, &c, &zero}, {&c, &x, &zero}};
     for (int i = 0; i < 5; ++i) {
-        const __m256d below = Less(h2, Constant(bounds[i]));
+        const Wide below = Less(h2, Splat(bounds[i]));
         ro = Pick(below, *picks[i][0], ro);
         go = Pick(below, *picks[i][1], go);
         bo = Pick(below, *picks[i][2], bo);
     }
-    out[0] = ToBytes(_mm256_add_pd(ro, m));
-    out[1] = ToBytes(_mm256_add_pd(go, m));
-    out[2] = ToBytes(_mm256_add_pd(bo, m));
+    ToBytes(ro + m, out[0]);
+    ToBytes(go + m, out[1]);
+    ToBytes(bo + m, out[2]);
 }
-
-inline __m256d Channel(__m128i packed, __m128i mask) { return _mm256_cvtepi32_pd(_mm_shuffle_epi8(packed, mask)); }
 
 }  // namespace
 
@@ -196,30 +253,43 @@ void AdjustHslPixels(const HslShift& shift, unsigned char* rgb, const unsigned c
         return;
     }
     const ShiftTerms terms(shift);
-    const __m128i redLanes = _mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
-    const __m128i greenLanes = _mm_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1);
-    const __m128i blueLanes = _mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m128i lanes[3] = {_mm_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1),
+                              _mm_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1),
+                              _mm_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1)};
     const __m128i pixelLanes = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i packLanes = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (; i + kStep <= count; i += kStep) {
         unsigned char* p = rgb + 3 * i;
-        __m128i hidden = _mm_setzero_si128();
+        __m128i hidden[kGroups] = {};
         if (alpha) {
-            uint32_t four;
-            std::memcpy(&four, alpha + i, 4);
-            if (four == 0)
+            uint32_t four[kGroups];
+            std::memcpy(four, alpha + i, kStep);
+            bool anyShown = false;
+            for (int j = 0; j < kGroups; ++j) {
+                anyShown |= four[j] != 0;
+                hidden[j] = _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(four[j]))), _mm_setzero_si128());
+            }
+            if (!anyShown)
                 continue;
-            hidden = _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(four))), _mm_setzero_si128());
         }
-        __m128i packed = _mm_setzero_si128();
-        std::memcpy(&packed, p, 12);
-        __m128i out[3];
-        AdjustFour(terms, Channel(packed, redLanes), Channel(packed, greenLanes), Channel(packed, blueLanes), out);
-        const __m128i joined = _mm_or_si128(_mm_or_si128(out[0], _mm_slli_epi32(out[1], 8)), _mm_slli_epi32(out[2], 16));
-        const __m128i kept = _mm_blendv_epi8(joined, _mm_shuffle_epi8(packed, pixelLanes), hidden);
-        const __m128i bytes = _mm_shuffle_epi8(kept, packLanes);
-        std::memcpy(p, &bytes, 12);
+        __m128i packed[kGroups];
+        Wide channels[3];
+        for (int j = 0; j < kGroups; ++j) {
+            packed[j] = _mm_setzero_si128();
+            std::memcpy(&packed[j], p + 12 * j, 12);
+            for (int c = 0; c < 3; ++c)
+                channels[c].v[j] = _mm256_cvtepi32_pd(_mm_shuffle_epi8(packed[j], lanes[c]));
+        }
+        __m128i out[3][kGroups];
+        AdjustStep(terms, channels[0], channels[1], channels[2], out);
+        for (int j = 0; j < kGroups; ++j) {
+            const __m128i joined =
+                _mm_or_si128(_mm_or_si128(out[0][j], _mm_slli_epi32(out[1][j], 8)), _mm_slli_epi32(out[2][j], 16));
+            const __m128i kept = _mm_blendv_epi8(joined, _mm_shuffle_epi8(packed[j], pixelLanes), hidden[j]);
+            const __m128i bytes = _mm_shuffle_epi8(kept, packLanes);
+            std::memcpy(p + 12 * j, &bytes, 12);
+        }
     }
     AdjustHslPixelsScalar(shift, rgb + 3 * i, alpha ? alpha + i : nullptr, count - i);
 }

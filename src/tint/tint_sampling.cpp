@@ -122,22 +122,32 @@ IndexedColours::IndexedColours(const wxImage& source) : source_(source)
             slot = (slot + 1) & mask;
         if (keys[slot] == kHidden) {
             keys[slot] = key;
-            values[slot] = uint32_t(ColourCount());
+            values[slot] = uint32_t(colours_.size() / 3);
             colours_.insert(colours_.end(), rgb + 3 * i, rgb + 3 * i + 3);
         }
         index_[i] = values[slot];
+    }
+    // With about as many colours as pixels, adjusting the pixels directly
+    // is cheaper than adjusting the colours and scattering them back.
+    colourCount_ = colours_.size() / 3;
+    size_t visible = 0;
+    for (uint32_t c : index_)
+        visible += c != kHidden;
+    if (2 * colourCount_ > visible) {
+        colours_ = {};
+        index_ = {};
     }
 }
 
 wxImage IndexedColours::Adjust(const HslShift& shift) const
 {
-    if (!source_.IsOk() || shift.IsZero())
+    if (!source_.IsOk() || shift.IsZero() || index_.empty())
         return AdjustImageHsl(source_, shift);
     wxImage copy = CopyImage(source_);
     if (!copy.IsOk())
         return wxImage();
     std::vector<unsigned char> adjusted = colours_;
-    AdjustHslPixels(shift, adjusted.data(), nullptr, ColourCount());
+    AdjustHslPixels(shift, adjusted.data(), nullptr, colours_.size() / 3);
     unsigned char* p = copy.GetData();
     for (size_t i = 0; i < index_.size(); ++i, p += 3) {
         const uint32_t c = index_[i];

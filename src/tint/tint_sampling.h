@@ -37,13 +37,14 @@ public:
     // Equal to AdjustImageHsl(source, shift).
     wxImage Adjust(const HslShift& shift) const;
 
-    size_t ColourCount() const { return colours_.size() / 3; }
+    size_t ColourCount() const { return colourCount_; }
 
 private:
     static constexpr uint32_t kHidden = 0xFFFFFFFFu;
     wxImage source_;
     std::vector<unsigned char> colours_;  // packed RGB, one entry per distinct colour
-    std::vector<uint32_t> index_;  // per pixel; kHidden where alpha is 0
+    std::vector<uint32_t> index_;  // per pixel; kHidden where alpha is 0; empty when not worth it
+    size_t colourCount_ = 0;
 };
 
 }  // namespace tint

@@ -86,11 +86,11 @@ TEST(HslAdjust, VectorisedPixelsMatchScalar)
     // An odd count leaves a tail for the plain loop.
     colours.resize(fixed + 3 * 1501);
     const size_t count = colours.size() / 3;
-    // A quarter hidden, with whole groups of four hidden at the start.
+    // A quarter hidden, after a hidden run long enough to skip whole steps.
     std::mt19937 rng(11);
     std::vector<unsigned char> alpha(count);
     for (size_t i = 0; i < count; ++i)
-        alpha[i] = i < 8 || rng() % 4 == 0 ? 0 : uint8_t(1 + rng() % 255);
+        alpha[i] = i < 48 || rng() % 4 == 0 ? 0 : uint8_t(1 + rng() % 255);
 
     // Hue wraps both ways and past a full turn (the plain fallback), and
     // saturation and lightness reach their ends; every other shift with

@@ -149,7 +149,14 @@ TEST(TintSampling, ColourDifferenceIsTheWeightedMeanDistanceTimes100)
 TEST(TintSampling, IndexedColoursMatchWholeImageAdjustment)
 {
     const tint::HslShift shifts[] = {{0, 0, 0}, {120, 0, 0}, {-45, 60, -30}, {180, -100, 100}};
-    const wxImage sources[] = {Noise(97, 61, 5, true), tint::ColourChart(), Noise(640, 640, 11, false)};
+    // Few colours go through the colour index; a source whose colours are
+    // all distinct is adjusted pixel by pixel.
+    wxImage distinct = Noise(83, 47, 3, true);
+    for (int i = 0; i < 83 * 47; ++i) {
+        distinct.GetData()[3 * i] = uint8_t(i);
+        distinct.GetData()[3 * i + 1] = uint8_t(i >> 8);
+    }
+    const wxImage sources[] = {Noise(97, 61, 5, true), tint::ColourChart(), Noise(640, 640, 11, false), distinct};
     for (const wxImage& source : sources) {
         const tint::IndexedColours indexed(source);
         for (const auto& shift : shifts) {
