@@ -67,12 +67,30 @@ inline Wide Map(const Wide& a, const Wide& b, Op op)
     return w;
 }
 
-inline Wide operator+(const Wide& a, const Wide& b) { return Map(a, b, _mm256_add_pd); }
-inline Wide operator-(const Wide& a, const Wide& b) { return Map(a, b, _mm256_sub_pd); }
-inline Wide operator*(const Wide& a, const Wide& b) { return Map(a, b, _mm256_mul_pd); }
-inline Wide operator/(const Wide& a, const Wide& b) { return Map(a, b, _mm256_div_pd); }
-inline Wide operator&(const Wide& a, const Wide& b) { return Map(a, b, _mm256_and_pd); }
-inline Wide operator|(const Wide& a, const Wide& b) { return Map(a, b, _mm256_or_pd); }
+inline Wide operator+(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_add_pd(x, y); });
+}
+inline Wide operator-(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_sub_pd(x, y); });
+}
+inline Wide operator*(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_mul_pd(x, y); });
+}
+inline Wide operator/(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_div_pd(x, y); });
+}
+inline Wide operator&(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_and_pd(x, y); });
+}
+inline Wide operator|(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_or_pd(x, y); });
+}
 inline Wide operator+(const Wide& a, double b) { return a + Splat(b); }
 inline Wide operator-(const Wide& a, double b) { return a - Splat(b); }
 inline Wide operator-(double a, const Wide& b) { return Splat(a) - b; }
@@ -81,8 +99,14 @@ inline Wide operator*(double a, const Wide& b) { return Splat(a) * b; }
 inline Wide operator/(const Wide& a, double b) { return a / Splat(b); }
 // The lanes' own min and max return the second operand unless the first is
 // smaller (larger), as std::min(1.0, x) and std::max of distinct values do.
-inline Wide Min(const Wide& a, const Wide& b) { return Map(a, b, _mm256_min_pd); }
-inline Wide Max(const Wide& a, const Wide& b) { return Map(a, b, _mm256_max_pd); }
+inline Wide Min(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_min_pd(x, y); });
+}
+inline Wide Max(const Wide& a, const Wide& b)
+{
+    return Map(a, b, [](__m256d x, __m256d y) { return _mm256_max_pd(x, y); });
+}
 inline Wide Less(const Wide& a, const Wide& b)
 {
     return Map(a, b, [](__m256d x, __m256d y) { return _mm256_cmp_pd(x, y, _CMP_LT_OQ); });
@@ -102,7 +126,7 @@ inline Wide Greater(const Wide& a, const Wide& b)
 inline Wide SignOf(const Wide& a) { return a & Splat(-0.0); }
 inline Wide Abs(const Wide& a)
 {
-    return Map(Splat(-0.0), a, _mm256_andnot_pd);
+    return Map(Splat(-0.0), a, [](__m256d sign, __m256d x) { return _mm256_andnot_pd(sign, x); });
 }
 inline Wide Pick(const Wide& mask, const Wide& yes, const Wide& no)
 {
@@ -137,7 +161,8 @@ inline void ToBytes(const Wide& value, __m128i out[kGroups])
 
 struct ShiftTerms {
     explicit ShiftTerms(const HslShift& shift)
-        : hue(Splat(shift.hue)), saturation(Splat(shift.saturation / 100.0 + 1.0)), keepLightness(shift.lightness == 0), darken(shift.lightness < 0),
+        : hue(Splat(shift.hue)), saturation(Splat(shift.saturation / 100.0 + 1.0)),
+          keepLightness(shift.lightness == 0), darken(shift.lightness < 0),
           darkFactor(Splat(shift.lightness / 100.0 + 1.0)), lightness(Splat(shift.lightness))
     {
     }
@@ -151,7 +176,7 @@ struct ShiftTerms {
 
 // Channels as doubles 0..255 in; out[channel][group] as in ToBytes.
 inline void AdjustStep(const ShiftTerms& k, const Wide& red, const Wide& green, const Wide& blue,
-                        __m128i out[3][kGroups])
+                       __m128i out[3][kGroups])
 {
     const Wide r = red / 255.0;
     const Wide g = green / 255.0;
@@ -264,6 +289,7 @@ void AdjustHslPixels(const HslShift& shift, unsigned char* rgb, const unsigned c
         __m128i hidden[kGroups] = {};
         if (alpha) {
             uint32_t four[kGroups];
+            static_assert(sizeof(four) == kStep);
             std::memcpy(four, alpha + i, kStep);
             bool anyShown = false;
             for (int j = 0; j < kGroups; ++j) {
