@@ -131,6 +131,25 @@ void BM_PackMemcpyBound(benchmark::State& state)
     Rate(state, w);
 }
 
+// For scale: only reading what packing must read, the RGB and alpha bytes of
+// every frame (twice the packed bytes), into one reused scratch buffer.
+void BM_PackInputReadBound(benchmark::State& state)
+{
+    const Workload& w = WorkloadOf(state);
+    const std::vector<wxImage> images = Images(w);
+    std::vector<uint8_t> scratch(size_t(w.width) * w.height * 4);
+    for (auto _ : state) {
+        for (const wxImage& image : images) {
+            const size_t count = size_t(image.GetWidth()) * size_t(image.GetHeight());
+            std::memcpy(scratch.data(), image.GetData(), count * 3);
+            std::memcpy(scratch.data() + count * 3, image.GetAlpha(), count);
+            benchmark::DoNotOptimize(scratch.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    Rate(state, w);
+}
+
 void Shapes(benchmark::internal::Benchmark* b)
 {
     b->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -142,6 +161,7 @@ BENCHMARK(BM_UnpackMemcpyBound)->Apply(Shapes);
 BENCHMARK(BM_Unpack<UnpackPixels16>)->Apply(Shapes);
 BENCHMARK(BM_Unpack<UnpackPixels16Scalar>)->Apply(Shapes);
 BENCHMARK(BM_PackMemcpyBound)->Apply(Shapes);
+BENCHMARK(BM_PackInputReadBound)->Apply(Shapes);
 BENCHMARK(BM_Pack<PackPixels16>)->Apply(Shapes);
 BENCHMARK(BM_Pack<PackPixels16Scalar>)->Apply(Shapes);
 

@@ -73,67 +73,76 @@ inline __m128i Gather(__m128i a0, __m128i a1, __m128i a2, const uint8_t (&masks)
                         _mm_shuffle_epi8(a2, Mask(masks[2])));
 }
 
-// pshufb masks spreading four RGB pixels of a 128-bit lane into 32-bit
-// lanes R << 16 | G << 8 | B. Lane loads start 0, 12, 24 and 32 bytes into a
-// group of 16 pixels (the last one 4 bytes early, so nothing past the group is
-// read): the first three find pixel k at byte 3k, the last at 4 + 3k.
+// pshufb masks spreading four RGB pixels of each 128-bit lane into 32-bit
+// lanes with bytes B, G, R, 0: pixel k at byte 3k of the lane, or at 4 + 3k.
 struct SpreadMasks {
-    uint8_t first[32], second[32];
+    uint8_t at0[32], at4[32];
 };
 
 constexpr SpreadMasks MakeSpreadMasks()
 {
     SpreadMasks m{};
-    for (int lane = 0; lane < 2; ++lane)
-        for (int k = 0; k < 4; ++k) {
-            for (int which = 0; which < 2; ++which) {
-                uint8_t* mask = (which ? m.second : m.first) + lane * 16 + k * 4;
-                const int at = (which == 1 && lane == 1 ? 4 : 0) + 3 * k;
-                mask[0] = uint8_t(at + 2);
-                mask[1] = uint8_t(at + 1);
-                mask[2] = uint8_t(at);
-                mask[3] = 0x80;
-            }
+    for (int j = 0; j < 8; ++j) {
+        const int k = j % 4;
+        for (int which = 0; which < 2; ++which) {
+            uint8_t* mask = (which ? m.at4 : m.at0) + j * 4;
+            const int at = (which ? 4 : 0) + 3 * k;
+            mask[0] = uint8_t(at + 2);
+            mask[1] = uint8_t(at + 1);
+            mask[2] = uint8_t(at);
+            mask[3] = 0x80;
         }
+    }
     return m;
 }
 
 alignas(32) constexpr SpreadMasks kSpread = MakeSpreadMasks();
 
-inline __m256i Load2(const uint8_t* low, const uint8_t* high)
+inline __m256i Load(const uint8_t* p)
 {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// 16 pixels a step; count is a multiple of 16.
-void PackAvx2(const uint8_t* rgb, const uint8_t* alpha, size_t count, int is555, uint16_t* out)
+// The packed colour of each B, G, R, 0 lane from two multiply-adds instead of
+// a shift and a mask per channel: the kept bits of blue and green land in one
+// 16-bit word (at most 16376, so no saturation), red in the other, and the
+// words meet in 32 bits as eight times the colour, which the shift undoes.
+template <int Is555>
+inline __m256i PackLanes(__m256i bgr0)
 {
-    const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread.first));
-    const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread.second));
-    const __m256i black = _mm256_set1_epi16(short(is555 ? 0x0421 : 0x0821));
-    const __m256i redMask = _mm256_set1_epi32(is555 ? 0x7C00 : 0xF800);
-    const __m256i greenMask = _mm256_set1_epi32(is555 ? 0x03E0 : 0x07E0);
-    const __m256i blueMask = _mm256_set1_epi32(0x1F);
-    const __m128i redShift = _mm_cvtsi32_si128(is555 ? 9 : 8);
-    const __m128i greenShift = _mm_cvtsi32_si128(is555 ? 6 : 5);
-    const __m256i half = _mm256_set1_epi16(127);
+    const __m256i keep = _mm256_set1_epi32(Is555 ? 0x00F8F8F8 : 0x00F8FCF8);
+    const __m256i byteWeights = _mm256_set1_epi32(Is555 ? 0x00012001 : 0x00014001);  // B + 32 or 64 G, R
+    const __m256i wordWeights = _mm256_set1_epi32(Is555 ? 0x04000001 : 0x08000001);  // low + 1024 or 2048 high
+    const __m256i words = _mm256_maddubs_epi16(_mm256_and_si256(bgr0, keep), byteWeights);
+    return _mm256_srli_epi32(_mm256_madd_epi16(words, wordWeights), 3);
+}
+
+// 16 pixels (48 bytes of RGB) a step; count is a multiple of 16.
+template <int Is555, bool HasAlpha>
+void PackAvx2(const uint8_t* rgb, const uint8_t* alpha, size_t count, uint16_t* out)
+{
+    const __m256i at0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread.at0));
+    const __m256i at4 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread.at4));
+    const __m256i black = _mm256_set1_epi16(short(Is555 ? 0x0421 : 0x0821));
     const __m256i zero = _mm256_setzero_si256();
-    auto pack = [&](__m256i x) {
-        return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srl_epi32(x, redShift), redMask),
-                                               _mm256_and_si256(_mm256_srl_epi32(x, greenShift), greenMask)),
-                               _mm256_and_si256(_mm256_srli_epi32(x, 3), blueMask));
-    };
     for (size_t i = 0; i < count; i += 16) {
         const uint8_t* p = rgb + i * 3;
-        const __m256i a = pack(_mm256_shuffle_epi8(Load2(p, p + 12), first));
-        const __m256i b = pack(_mm256_shuffle_epi8(Load2(p + 24, p + 32), second));
-        __m256i v = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
-        v = _mm256_or_si256(v, _mm256_and_si256(_mm256_cmpeq_epi16(v, zero), black));
-        if (alpha) {
+        // Three loads inside the 48 bytes give pixels 0-3 and 8-11 in one
+        // register, 4-7 and 12-15 in the other, so the lane-wise packus
+        // leaves all 16 in order.
+        const __m256i middle = Load(p + 8);
+        const __m256i even = _mm256_blend_epi32(Load(p), middle, 0xF0);
+        const __m256i odd = _mm256_blend_epi32(middle, Load(p + 16), 0xF0);
+        const __m256i a = PackLanes<Is555>(_mm256_shuffle_epi8(even, at0));
+        const __m256i b = PackLanes<Is555>(_mm256_shuffle_epi8(odd, at4));
+        __m256i v = _mm256_packus_epi32(a, b);
+        v = _mm256_blendv_epi8(v, black, _mm256_cmpeq_epi16(v, zero));
+        if (HasAlpha) {
+            // Sign-extended, an alpha of 128 or more sets the top bit of both
+            // bytes of its word, and only such an alpha does.
             const __m256i level =
-                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i)));
-            v = _mm256_and_si256(v, _mm256_cmpgt_epi16(level, half));
+                _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i)));
+            v = _mm256_blendv_epi8(zero, v, level);
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
     }
@@ -191,7 +200,9 @@ std::vector<uint16_t> PackImage(const wxImage& image, int is555, bool vector)
 #if defined(__AVX2__)
     if (vector) {
         done = count & ~size_t(15);
-        PackAvx2(rgb, alpha, done, is555, out.data());
+        using Kernel = void (*)(const uint8_t*, const uint8_t*, size_t, uint16_t*);
+        const Kernel kernels[2][2] = {{PackAvx2<0, false>, PackAvx2<0, true>}, {PackAvx2<1, false>, PackAvx2<1, true>}};
+        kernels[is555 ? 1 : 0][alpha ? 1 : 0](rgb, alpha, done, out.data());
     }
 #endif
     PackScalar(rgb + done * 3, alpha ? alpha + done : nullptr, count - done, is555, out.data() + done);
