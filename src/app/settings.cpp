@@ -16,6 +16,7 @@
 namespace {
 
 SettingsLinkFunction g_link;
+SettingsSyncFunction g_sync;
 
 // Values such as /data/$USER/x.s16 must come back exactly as written, so no
 // settings object of ours expands variables.
@@ -41,6 +42,8 @@ void RemoveLegacyFile(const wxString& path)
 
 bool SyncToDisk(const wxString& path, bool directory)
 {
+    if (g_sync)
+        return g_sync(path.fn_str(), directory);
     const int fd = open(path.fn_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
     if (fd < 0)
         return false;
@@ -137,6 +140,11 @@ wxFileName FindLegacyFile(const wxString& appName)
 void SetSettingsLinkFunction(SettingsLinkFunction link)
 {
     g_link = std::move(link);
+}
+
+void SetSettingsSyncFunction(SettingsSyncFunction sync)
+{
+    g_sync = std::move(sync);
 }
 
 wxString SettingsConfigDir()
@@ -252,7 +260,12 @@ wxFileConfig* MigrateSettings(const wxString& path, const wxString& appName, con
 
     // The copy's bytes reach the disk before its name does, and its name
     // before the old file goes: a power cut leaves at least one of the two.
-    bool durable = SyncToDisk(temp, false);
+    // A copy that may not be on disk never becomes preferences.ini, which
+    // would hide the old file from every later start.
+    if (!SyncToDisk(temp, false)) {
+        wxRemoveFile(temp);
+        return OpenOrCreateSettings(path, appName, vendorName, legacy);
+    }
     const wxCharBuffer from = temp.fn_str();
     const wxCharBuffer to = path.fn_str();
     // link() never replaces a preferences.ini that appeared meanwhile.
@@ -260,8 +273,7 @@ wxFileConfig* MigrateSettings(const wxString& path, const wxString& appName, con
     const int error = errno;
     if (linked == 0) {
         unlink(from.data());
-        durable = SyncToDisk(dir, true) && durable;
-        if (durable)
+        if (SyncToDisk(dir, true))
             RemoveLegacyFile(legacyPath);
         return OpenSettingsFile(path);
     }

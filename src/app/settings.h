@@ -63,3 +63,9 @@ wxFileConfig* MigrateSettings(const wxString& path, const wxString& appName, con
 // stage a second instance winning the race. An empty function restores link().
 using SettingsLinkFunction = std::function<int(const char* from, const char* to)>;
 void SetSettingsLinkFunction(SettingsLinkFunction link);
+
+// The fsync of the migration's copy (directory false) and of its folder
+// (directory true), replaceable so tests can fail one and see the order of
+// the steps. An empty function restores fsync.
+using SettingsSyncFunction = std::function<bool(const char* path, bool directory)>;
+void SetSettingsSyncFunction(SettingsSyncFunction sync);

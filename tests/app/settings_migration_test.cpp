@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <wx/dir.h>
@@ -114,6 +117,29 @@ private:
     std::string old_;
 };
 
+// Files of this process can grow to one byte only, so writing the copy fails
+// for real (a size limit binds root too, unlike permissions).
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t previousHandler_ = SIG_DFL;
+};
+
 // A private home and configuration folder, with the log target start-up uses.
 struct Sandbox {
     wxString root, home, config;
@@ -121,6 +147,7 @@ struct Sandbox {
     std::unique_ptr<StartupLogRecorder> recorder = std::make_unique<StartupLogRecorder>();
     wxLog* previousLog = nullptr;
     wxString previousCwd = wxGetCwd();
+    std::unique_ptr<FileSizeLimit> sizeLimit;  // lifted as soon as the migration returns
 
     Sandbox()
     {
@@ -140,6 +167,7 @@ struct Sandbox {
         wxLog::SetActiveTarget(previousLog);
         wxLog::EnableLogging(false);
         SetSettingsLinkFunction({});
+        SetSettingsSyncFunction({});
         wxSetWorkingDirectory(previousCwd);
         wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
     }
@@ -211,6 +239,24 @@ const MigrationCase kCases[] = {
          });
      },
      nullptr, true, false, Where::Hidden, &kOld},
+    {"copy cannot be written: legacy file used in place",
+     [](Sandbox& s) {
+         WriteSettings(s.Hidden(), kOld);
+         s.sizeLimit = std::make_unique<FileSizeLimit>();
+     },
+     nullptr, true, false, Where::Hidden, &kOld},
+    {"copy cannot be synced: legacy file used in place",
+     [](Sandbox& s) {
+         WriteSettings(s.Hidden(), kOld);
+         SetSettingsSyncFunction([](const char*, bool directory) { return directory; });
+     },
+     nullptr, true, false, Where::Hidden, &kOld},
+    {"folder cannot be synced: new file used, legacy kept",
+     [](Sandbox& s) {
+         WriteSettings(s.Hidden(), kOld);
+         SetSettingsSyncFunction([](const char*, bool directory) { return !directory; });
+     },
+     &kOld, true, false, Where::New, &kOld},
     {"relative XDG_CONFIG_HOME: the current folder is never searched",
      [](Sandbox& s) {
          wxMkdir(s.root + "/cwd");
@@ -242,6 +288,7 @@ TEST_P(SettingsMigration, MovesOrKeepsOlderSettings)
     ASSERT_EQ(hidden, wxFileConfig::GetLocalFile("Quorvel", wxCONFIG_USE_LOCAL_FILE).GetFullPath());
 
     std::unique_ptr<wxFileConfig> config(MigrateSettings(path, "Quorvel", "ostwyn", sandbox.recorder.get()));
+    sandbox.sizeLimit.reset();
     ASSERT_NE(config, nullptr);
     std::vector<std::string> storage;
 
@@ -295,6 +342,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsMigration, testing::ValuesIn(kCases),
                                  name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+// The old file may go only once the full copy and its name are both on disk.
+TEST(SettingsMigrationOrder, CopySyncedThenLinkedThenFolderSyncedThenLegacyRemoved)
+{
+    Sandbox sandbox;
+    WriteSettings(sandbox.Hidden(), kOld);
+    const wxString path = SettingsFilePath();
+    const wxString dir = wxFileName(path).GetPath();
+    const wxString hidden = sandbox.Hidden();
+    std::vector<std::string> steps;
+    wxString synced;
+    // Notes the removal at the first step that finds the legacy file gone.
+    auto step = [&](const char* name) {
+        if (!wxFileExists(hidden) && std::find(steps.begin(), steps.end(), "legacy removed") == steps.end())
+            steps.push_back("legacy removed");
+        if (name)
+            steps.push_back(name);
+    };
+    SetSettingsSyncFunction([&](const char* target, bool directory) {
+        step(directory ? "folder synced" : "copy synced");
+        if (directory) {
+            EXPECT_EQ(wxString::FromUTF8(target), dir);
+        } else {
+            synced = wxString::FromUTF8(target);
+            std::vector<std::string> storage;
+            ExpectValues(ReadBack(synced, storage), kOld, "the copy when synced");
+        }
+        return true;
+    });
+    SetSettingsLinkFunction([&](const char* from, const char* to) {
+        step("link");
+        EXPECT_EQ(wxString::FromUTF8(from), synced) << "linked a file other than the synced copy";
+        return link(from, to);
+    });
+
+    std::unique_ptr<wxFileConfig> config(MigrateSettings(path, "Quorvel", "ostwyn", sandbox.recorder.get()));
+    step(nullptr);
+    const std::vector<std::string> expected = {"copy synced", "link", "folder synced", "legacy removed"};
+    EXPECT_EQ(steps, expected);
+    std::vector<std::string> storage;
+    ExpectValues(ReadBack(path, storage), kOld, "preferences.ini");
+}
 
 TEST(SettingsPath, UsesOnlyAnAbsoluteXdgConfigHome)
 {
