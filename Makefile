@@ -32,7 +32,7 @@ test:
 	@echo "== tint search tests under ThreadSanitizer =="
 	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_HEADLESS=ON -DQUORVEL_TSAN=ON
 	cmake --build build/tsan -j $(JOBS) --target tint_tests
-	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) -R '^TintSearch\.' --output-on-failure --no-tests=error
+	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) -R '^TintSearch(Scheduler)?\.' --output-on-failure --no-tests=error
 
 bench:
 	@scripts/install-deps.sh bench
