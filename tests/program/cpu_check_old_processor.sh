@@ -5,7 +5,7 @@ set -u
 quorvel=$(realpath "$1")
 if ! command -v qemu-x86_64 >/dev/null; then
   echo "qemu-x86_64 not installed (package qemu-user); skipped"
-  exit 0
+  exit 77  # ctest's SKIP_RETURN_CODE for this test
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-oldcpu.XXXXXX")
 trap 'rm -rf "$work"' EXIT
