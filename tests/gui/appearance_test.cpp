@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtk/gtk.h>
+
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/dcmemory.h>
 #include <wx/fileconf.h>
@@ -10,6 +17,7 @@
 #include "app/appearance.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/wx_compat.h"
 #include "support/gui_harness.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
@@ -67,7 +75,95 @@ int CountPixels(const wxImage& image, const wxColour& colour)
     return count;
 }
 
+// The two GtkSettings properties the appearance switch works through.
+struct GtkLook {
+    bool preferDark;
+    std::string themeName;
+};
+
+GtkLook CurrentGtkLook()
+{
+    gboolean preferDark = FALSE;
+    gchar* name = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
+                 &name, nullptr);
+    GtkLook look{preferDark != FALSE, name ? name : ""};
+    g_free(name);
+    return look;
+}
+
+// Sets or unsets an environment variable, restoring it at scope end.
+class ScopedEnvVar {
+public:
+    ScopedEnvVar(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvVar()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 }  // namespace
+
+TEST(Appearance, SwitchSetsGtkPropertiesAndSystemRestoresThem)
+{
+    using wxCompat::Appearance;
+    using wxCompat::AppearanceResult;
+    ScopedEnvVar noThemeOverride("GTK_THEME", nullptr);
+    // Whatever an earlier test chose, System brings back the desktop's look.
+    ASSERT_EQ(wxCompat::SetAppearance(*wxTheApp, Appearance::System), AppearanceResult::Ok);
+    const GtkLook original = CurrentGtkLook();
+    ASSERT_NE(original.themeName, "HighContrast") << "the theme below must differ from the desktop's";
+
+    ASSERT_EQ(wxCompat::SetAppearance(*wxTheApp, Appearance::Dark), AppearanceResult::Ok);
+    EXPECT_TRUE(CurrentGtkLook().preferDark);
+
+    // A desktop theme that is itself a dark variant loses its suffix.
+    const std::pair<const char*, const char*> names[] = {
+        {"HighContrast-dark", "HighContrast"}, {"HighContrast-Dark", "HighContrast"}, {"HighContrast", "HighContrast"}};
+    for (const auto& [before, after] : names) {
+        ASSERT_EQ(wxCompat::SetAppearance(*wxTheApp, Appearance::Dark), AppearanceResult::Ok);
+        g_object_set(gtk_settings_get_default(), "gtk-theme-name", before, nullptr);
+        ASSERT_EQ(wxCompat::SetAppearance(*wxTheApp, Appearance::Light), AppearanceResult::Ok);
+        const GtkLook light = CurrentGtkLook();
+        EXPECT_FALSE(light.preferDark) << before;
+        EXPECT_EQ(light.themeName, after) << before;
+    }
+
+    ASSERT_EQ(wxCompat::SetAppearance(*wxTheApp, Appearance::Dark), AppearanceResult::Ok);
+    ASSERT_EQ(wxCompat::SetAppearance(*wxTheApp, Appearance::System), AppearanceResult::Ok);
+    const GtkLook restored = CurrentGtkLook();
+    EXPECT_EQ(restored.preferDark, original.preferDark);
+    EXPECT_EQ(restored.themeName, original.themeName);
+}
+
+TEST(Appearance, ThemeForcedByTheEnvironmentCannotBeSwitched)
+{
+    using wxCompat::Appearance;
+    const GtkLook before = CurrentGtkLook();
+    {
+        ScopedEnvVar forced("GTK_THEME", "Adwaita:dark");
+        for (Appearance appearance : {Appearance::Dark, Appearance::Light, Appearance::System})
+            EXPECT_EQ(wxCompat::SetAppearance(*wxTheApp, appearance), wxCompat::AppearanceResult::Failure);
+    }
+    const GtkLook after = CurrentGtkLook();
+    EXPECT_EQ(after.preferDark, before.preferDark);
+    EXPECT_EQ(after.themeName, before.themeName);
+}
 
 TEST(Appearance, StoredTextToChoiceIsExact)
 {
