@@ -275,7 +275,7 @@ void BM_PlaybackRate(benchmark::State& state)
 
     PreviewPanel* preview = main->preview;
     int ticks = 0, canvasPaints = 0, gridPaints = 0;
-    double gridArea = 0;
+    size_t gridCellsBefore = 0;
     const auto previous = preview->frameChanged;
     preview->frameChanged = [&](int index) {
         ++ticks;
@@ -288,8 +288,6 @@ void BM_PlaybackRate(benchmark::State& state)
     });
     main->grid->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
         ++gridPaints;
-        const wxRect box = main->grid->GetUpdateRegion().GetBox();
-        gridArea += double(box.width) * box.height;
         event.Skip();
     });
     preview->fpsStep = step;
@@ -300,7 +298,7 @@ void BM_PlaybackRate(benchmark::State& state)
         preview->GetEventHandler()->ProcessEvent(play);
         Pump(200);  // settle into the rhythm before counting
         ticks = canvasPaints = gridPaints = 0;
-        gridArea = 0;
+        gridCellsBefore = main->grid->CellsDrawn();
         const auto start = std::chrono::steady_clock::now();
         Pump(5000);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -313,8 +311,8 @@ void BM_PlaybackRate(benchmark::State& state)
         state.counters["deviation_pct"] = 100.0 * (fps - nominal) / nominal;
         state.counters["canvas_paints_per_tick"] = ticks ? double(canvasPaints) / ticks : 0;
         state.counters["grid_paints_per_tick"] = ticks ? double(gridPaints) / ticks : 0;
-        const double cell = double(main->grid->cellWidth) * main->grid->cellHeight;
-        state.counters["grid_cells_painted_per_tick"] = ticks ? gridArea / cell / ticks : 0;
+        const double cells = double(main->grid->CellsDrawn() - gridCellsBefore);
+        state.counters["grid_cells_painted_per_tick"] = ticks ? cells / ticks : 0;
     }
     main->Destroy();
     Pump(200);

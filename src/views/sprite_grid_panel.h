@@ -65,6 +65,9 @@ public:
     // Thumbnails made so far (a cached one reused after Reload is not made
     // again).
     size_t ThumbnailBuilds() const { return thumbCache_.builds; }
+    // Cells drawn so far, by Draw and by paints of the window: what a
+    // partial repaint cost.
+    size_t CellsDrawn() const { return cellsDrawn_; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -77,11 +80,17 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
 
+    // Appends the frames whose cells meet area (unscrolled), row by row.
+    void AddCellsMeeting(const wxRect& area, std::vector<int>& cells) const;
+    // Draws the given cells, over a background the caller has cleared, and
+    // the drop marker.
+    void DrawCells(wxDC& dc, const std::vector<int>& cells);
     const wxBitmap& CheckerTile(int x, int y);
     const wxBitmap& CaptionBitmap(wxDC& dc, const wxString& text);
     void FireSelectionChanged();
 
     ThumbnailCache thumbCache_;
+    size_t cellsDrawn_ = 0;
     // 96 x 96 checkerboards by phase (the pattern repeats every 16 pixels),
     // for the colours they were made in.
     std::unordered_map<int, wxBitmap> checkerTiles_;

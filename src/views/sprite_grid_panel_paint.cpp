@@ -1,10 +1,16 @@
 // Painting of the frame grid.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <wx/dc.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/region.h>
+#ifdef __WXGTK3__
+#include <cairo.h>
+#endif
 
 #include "document/sprite_document.h"
 #include "views/sprite_grid_panel.h"
@@ -23,19 +29,61 @@ int FloorMod(int v, int m)
     return r < 0 ? r + m : r;
 }
 
+// The rectangles the window is asked to paint, in client coordinates. On
+// GTK 3 wxWidgets reports only their bounding box as the update region, so
+// they are read from the paint context's clip, which GTK sets to the exact
+// invalidated area.
+std::vector<wxRect> UpdateRects(wxWindow* window)
+{
+    std::vector<wxRect> rects;
+#ifdef __WXGTK3__
+    cairo_t* cr = window->GTKPaintContext();
+    if (cr && window->GetLayoutDirection() != wxLayout_RightToLeft) {
+        cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+        const bool exact = list->status == CAIRO_STATUS_SUCCESS;
+        if (exact)
+            for (int i = 0; i < list->num_rectangles; ++i) {
+                const cairo_rectangle_t& r = list->rectangles[i];
+                const int left = int(std::floor(r.x)), top = int(std::floor(r.y));
+                const int right = int(std::ceil(r.x + r.width)), bottom = int(std::ceil(r.y + r.height));
+                rects.emplace_back(left, top, right - left, bottom - top);
+            }
+        cairo_rectangle_list_destroy(list);
+        if (exact)
+            return rects;
+    }
+#endif
+    for (wxRegionIterator it(window->GetUpdateRegion()); it; ++it)
+        rects.push_back(it.GetRect());
+    return rects;
+}
+
 }  // namespace
 
 void SpriteGridPanel::OnPaint(wxPaintEvent&)
 {
+    // Only the cells the invalidated rectangles meet: playback touches two
+    // cells per step, often rows apart, and their bounding box would span
+    // every row between them. Read before the DC touches the context.
+    const std::vector<wxRect> rects = UpdateRects(this);
     wxAutoBufferedPaintDC dc(this);
     PrepareDC(dc);
-    // Only what was invalidated: playback touches two cells per step, not
-    // the whole window.
+    dc.SetBackground(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
+    dc.Clear();
     const wxRect client(wxPoint(0, 0), GetClientSize());
-    wxRect box = GetUpdateRegion().GetBox().Intersect(client);
-    if (box.IsEmpty())
-        box = client;
-    Draw(dc, wxRect(CalcUnscrolledPosition(box.GetTopLeft()), box.GetSize()));
+    std::vector<int> cells;
+    for (const wxRect& r : rects) {
+        const wxRect rect = r.Intersect(client);
+        if (!rect.IsEmpty())
+            AddCellsMeeting(wxRect(CalcUnscrolledPosition(rect.GetTopLeft()), rect.GetSize()), cells);
+    }
+    if (rects.empty())
+        AddCellsMeeting(wxRect(CalcUnscrolledPosition(wxPoint(0, 0)), client.GetSize()), cells);
+    // A cell met by two rectangles is drawn once: its selection fill is
+    // translucent and would darken on a second pass.
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    DrawCells(dc, cells);
 }
 
 const wxBitmap& SpriteGridPanel::CheckerTile(int x, int y)
@@ -108,19 +156,39 @@ const wxBitmap& SpriteGridPanel::CaptionBitmap(wxDC& dc, const wxString& text)
     return bitmap;
 }
 
+void SpriteGridPanel::AddCellsMeeting(const wxRect& area, std::vector<int>& cells) const
+{
+    const int count = FrameCount();
+    if (area.IsEmpty() || area.GetBottom() < 0 || area.GetRight() < 0 || count == 0)
+        return;
+    const int firstRow = std::max(0, area.GetTop() / cellHeight);
+    const int lastRow = area.GetBottom() / cellHeight;
+    const int firstColumn = std::max(0, area.GetLeft() / cellWidth);
+    const int lastColumn = std::min(columns - 1, area.GetRight() / cellWidth);
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const long long wide = (long long)row * columns + column;
+            if (wide >= count)
+                return;
+            cells.push_back(int(wide));
+        }
+}
+
 void SpriteGridPanel::Draw(wxDC& dc, const wxRect& visible)
 {
     dc.SetBackground(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
     dc.Clear();
+    std::vector<int> cells;
+    AddCellsMeeting(visible, cells);
+    DrawCells(dc, cells);
+}
+
+void SpriteGridPanel::DrawCells(wxDC& dc, const std::vector<int>& cells)
+{
     if (!document)
         return;
     EnsureThumbnailCache();
-    const int count = FrameCount();
     const GridLayout layout = Layout();
-
-    const int y0 = visible.GetTop();
-    const int firstRow = std::max(0, y0 / cellHeight);
-    const int lastRow = (y0 + visible.GetHeight()) / cellHeight;
 
     const wxColour& selColour = ThemeSelection();
     const wxColour fill(selColour.Red(), selColour.Green(), selColour.Blue(), 60);
@@ -130,47 +198,42 @@ void SpriteGridPanel::Draw(wxDC& dc, const wxRect& visible)
     dc.SetFont(GetFont());
     const int inset = padding / 2;
 
-    for (int row = firstRow; row <= lastRow; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const long long wide = (long long)row * columns + column;
-            if (wide >= count)
-                break;
-            const int index = int(wide);
-            const int cellX = column * cellWidth, cellY = row * cellHeight;
-            const int tx = cellX + inset, ty = cellY + inset;
-            const bool selected = std::binary_search(selection.begin(), selection.end(), size_t(index));
+    for (int index : cells) {
+        ++cellsDrawn_;
+        const int cellX = index % columns * cellWidth, cellY = index / columns * cellHeight;
+        const int tx = cellX + inset, ty = cellY + inset;
+        const bool selected = std::binary_search(selection.begin(), selection.end(), size_t(index));
 
-            if (selected) {
-                dc.SetPen(*wxTRANSPARENT_PEN);
-                dc.SetBrush(fillBrush);
-                dc.DrawRoundedRectangle(cellX + 2, cellY + 2, cellWidth - 4, cellHeight - 4, 4.0);
-            }
+        if (selected) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(fillBrush);
+            dc.DrawRoundedRectangle(cellX + 2, cellY + 2, cellWidth - 4, cellHeight - 4, 4.0);
+        }
 
-            dc.DrawBitmap(CheckerTile(tx, ty), tx, ty, false);
+        dc.DrawBitmap(CheckerTile(tx, ty), tx, ty, false);
 
-            const wxImage& frame = document->frames[size_t(index)];
-            wxBitmap& thumb = thumbnails[size_t(index)];
-            if (!thumb.IsOk())
-                thumb = thumbCache_.Get(frame, thumbSize, index);
-            if (thumb.IsOk())
-                dc.DrawBitmap(thumb, tx + (thumbSize - thumb.GetWidth()) / 2, ty + (thumbSize - thumb.GetHeight()) / 2,
-                              true);
+        const wxImage& frame = document->frames[size_t(index)];
+        wxBitmap& thumb = thumbnails[size_t(index)];
+        if (!thumb.IsOk())
+            thumb = thumbCache_.Get(frame, thumbSize, index);
+        if (thumb.IsOk())
+            dc.DrawBitmap(thumb, tx + (thumbSize - thumb.GetWidth()) / 2, ty + (thumbSize - thumb.GetHeight()) / 2,
+                          true);
 
-            if (selected || index == current) {
-                dc.SetBrush(*wxTRANSPARENT_BRUSH);
-                dc.SetPen(index == current ? currentPen : selectedPen);
-                dc.DrawRoundedRectangle(tx - 2, ty - 2, thumbSize + 4, thumbSize + 4, 4.0);
-            }
+        if (selected || index == current) {
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.SetPen(index == current ? currentPen : selectedPen);
+            dc.DrawRoundedRectangle(tx - 2, ty - 2, thumbSize + 4, thumbSize + 4, 4.0);
+        }
 
-            const bool ok = frame.IsOk();
-            const wxString caption =
-                wxString::Format("%d  %dx%d", index, ok ? frame.GetWidth() : 0, ok ? frame.GetHeight() : 0);
-            const wxBitmap& text = CaptionBitmap(dc, caption);
-            if (text.IsOk()) {
-                const int captionY = ty + thumbSize + 1;
-                dc.DrawBitmap(text, cellX + (cellWidth - text.GetWidth()) / 2,
-                              captionY + (labelHeight - text.GetHeight()) / 2, true);
-            }
+        const bool ok = frame.IsOk();
+        const wxString caption =
+            wxString::Format("%d  %dx%d", index, ok ? frame.GetWidth() : 0, ok ? frame.GetHeight() : 0);
+        const wxBitmap& text = CaptionBitmap(dc, caption);
+        if (text.IsOk()) {
+            const int captionY = ty + thumbSize + 1;
+            dc.DrawBitmap(text, cellX + (cellWidth - text.GetWidth()) / 2,
+                          captionY + (labelHeight - text.GetHeight()) / 2, true);
         }
     }
 

@@ -312,7 +312,7 @@ TEST(PreviewCanvas, LargeFrameAtZoom32PaintsTheVisiblePartOnly)
 TEST(PreviewCanvas, ScreenshotsAtFitAndHighZoom)
 {
     // A round sprite with a soft edge over transparency. Set
-    // QUORVEL_SCREENSHOTS to a folder to keep the pictures.
+    // QUORVEL_SCREENSHOT_DIR to a folder to keep the pictures.
     wxImage sprite = gui::SolidFrame(40, 30, wxColour(30, 140, 60), 0);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
@@ -333,7 +333,7 @@ TEST(PreviewCanvas, ScreenshotsAtFitAndHighZoom)
     EXPECT_EQ(fit, FitZoomFor(true, sprite.GetSize(), canvas->GetClientSize(), 4));
     EXPECT_GT(fit, 1);
 
-    const char* folder = std::getenv("QUORVEL_SCREENSHOTS");
+    const char* folder = std::getenv("QUORVEL_SCREENSHOT_DIR");
     auto check = [&](const char* name) {
         const wxImage screen = gui::RenderToImage(canvas);
         ASSERT_TRUE(screen.IsOk());

@@ -207,6 +207,62 @@ TEST(SpriteGridPainting, ThumbnailsAreMadeOnceForVisibleCellsOnly)
     EXPECT_NE(At(image, tx + 88, ty + 77), *wxGREEN);
 }
 
+// A repaint draws the cells the invalidated rectangles meet, not every cell
+// of their bounding box, and leaves the cells between them on screen.
+TEST(SpriteGridPainting, RepaintDrawsOnlyTheInvalidatedCells)
+{
+    Appearance light(false);
+    GridWindow w(20, wxSize(600, 560));  // 5 columns, 4 rows, all in view
+    ASSERT_EQ(w.grid->columns, 5);
+    ASSERT_TRUE(gui::PumpUntil([&] { return w.grid->CellsDrawn() >= 20; }));
+    gui::Pump(100);
+
+    struct Part {
+        int cell;
+        wxRect within;  // relative to the cell
+    };
+    const wxRect whole(0, 0, 108, 128);
+    const struct {
+        const char* name;
+        std::vector<Part> parts;
+        size_t drawn;
+    } cases[] = {
+        {"across a row boundary", {{4, whole}, {5, whole}}, 2},
+        {"last frame to first", {{19, whole}, {0, whole}}, 2},
+        {"two corners of one cell", {{7, wxRect(0, 0, 10, 10)}, {7, wxRect(98, 118, 10, 10)}}, 1},
+    };
+    for (const auto& c : cases) {
+        const size_t before = w.grid->CellsDrawn();
+        for (const Part& part : c.parts) {
+            const wxPoint at = w.grid->Layout().CellRect(part.cell).GetTopLeft() + part.within.GetTopLeft();
+            w.grid->RefreshRect(wxRect(w.grid->CalcScrolledPosition(at), part.within.GetSize()));
+        }
+        EXPECT_TRUE(gui::PumpUntil([&] { return w.grid->CellsDrawn() > before; })) << c.name;
+        gui::Pump(50);
+        EXPECT_EQ(w.grid->CellsDrawn() - before, c.drawn) << c.name;
+    }
+
+    // Playback wrapping from the last frame to the first: two cells, and the
+    // thumbnails between them are still on screen.
+    const size_t start = w.grid->CellsDrawn();
+    w.grid->SelectOnly(19, false);
+    ASSERT_TRUE(gui::PumpUntil([&] { return w.grid->CellsDrawn() > start; }));
+    gui::Pump(50);
+    const size_t before = w.grid->CellsDrawn();
+    w.grid->SelectOnly(0, false);
+    EXPECT_TRUE(gui::PumpUntil([&] { return w.grid->CellsDrawn() > before; }));
+    gui::Pump(50);
+    EXPECT_EQ(w.grid->CellsDrawn() - before, 2u);
+    const wxImage shot = gui::CaptureWindow(w.grid);
+    ASSERT_TRUE(shot.IsOk());
+    const wxPoint origin = w.grid->GetScreenPosition() - w.window->GetScreenPosition();
+    for (int index : {1, 5, 10, 18}) {
+        const wxRect cell = w.grid->Layout().CellRect(index);
+        const wxPoint centre = origin + w.grid->CalcScrolledPosition(cell.GetTopLeft() + wxPoint(54, 54));
+        EXPECT_EQ(At(shot, centre.x, centre.y), gridtest::FrameColour(index)) << "cell " << index;
+    }
+}
+
 TEST(SpriteGridPainting, RealDragAndScreenshot)
 {
     Appearance light(false);
