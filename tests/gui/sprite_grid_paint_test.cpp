@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/uiaction.h>
 
+#include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "sprite_grid_fixture.h"
 #include "views/theme_palette.h"
@@ -307,9 +308,11 @@ TEST(SpriteGridPainting, MainWindowScreenshotInBothAppearances)
     const char* dir = std::getenv("QUORVEL_SCREENSHOT_DIR");
     gui::TempDir temp;
     for (bool dark : {false, true}) {
-        Appearance appearance(dark);
         gui::MainFrameFixture frame;
-        frame->grid->SetBackgroundColour(ThemeBackground());
+        // The whole window's appearance, not just the palette, so the
+        // picture shows what a user in that appearance sees.
+        gui::SendCommand(frame.get(), dark ? ID_THEME_DARK : ID_THEME_LIGHT);
+        gui::Pump(300);
         frame->document.frames.clear();
         for (int i = 0; i < 14; ++i) {
             wxImage f = gui::SolidFrame(24 + i * 9, 40 + (i % 4) * 30, gridtest::FrameColour(i * 3));
@@ -334,5 +337,6 @@ TEST(SpriteGridPainting, MainWindowScreenshotInBothAppearances)
         EXPECT_TRUE(Near(At(shown, 6 + 48, 6 + 10), ThemeChecker1(), 0) ||
                     Near(At(shown, 6 + 48, 6 + 10), ThemeChecker2(), 0) ||
                     Near(At(shown, 6 + 48, 6 + 10), gridtest::FrameColour(0), 0));
+        gui::SendCommand(frame.get(), ID_THEME_SYSTEM);
     }
 }
