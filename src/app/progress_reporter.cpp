@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr long kShowAfterMicros = 200000;
 // A call that would show the same thing again waits this long, so an
 // operation may report a million small steps for nothing.
 constexpr long kRefreshMicros = 50000;
@@ -28,7 +27,7 @@ bool ProgressReporter::EnsureDialog()
 {
     if (dialog)
         return true;
-    if (stopWatch.TimeInMicro() < kShowAfterMicros)
+    if (stopWatch.TimeInMicro() < showAfterMicros)
         return false;
     dialog = std::make_unique<wxProgressDialog>(
         title, " ", kScale, parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);

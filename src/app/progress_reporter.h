@@ -26,6 +26,10 @@ public:
     std::unique_ptr<wxProgressDialog> dialog;
     bool cancelled = false;
 
+    // How long an operation runs before its dialog shows. Tests set 0 so they
+    // can press Cancel in the middle of a command without waiting.
+    static inline long showAfterMicros = 200000;
+
 private:
     // What the dialog shows now: a bar position, kPulsing, or kNothingShown.
     static constexpr int kNothingShown = -2;

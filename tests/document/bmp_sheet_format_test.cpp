@@ -233,6 +233,29 @@ TEST_F(BmpSheet, FailedWriteLeavesTheOldSheetAndHedUntouched)
     EXPECT_EQ(files, 2u) << "no temporary file is left behind";
 }
 
+// A folder where the .hed should go: the sheet is prepared but never put in
+// place, and the message doesn't claim it was saved.
+TEST_F(BmpSheet, AHedThatCannotBeWrittenLeavesNoNewSheet)
+{
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    WriteBytes(PathOf("old.bmp"), old);
+    for (const char* name : {"old", "new"}) {
+        SCOPED_TRACE(name);
+        const wxString path = PathOf(name) + ".bmp";
+        ASSERT_TRUE(fs::create_directory(dir_ / (std::string(name) + ".hed")));
+        bool padded = false;
+        wxString error;
+        EXPECT_FALSE(SaveBmpSheet({Solid(3, 3, 200, 10, 10)}, path, padded, error, {}));
+        EXPECT_EQ(error, "The companion .hed frame layout file could not be saved, so the BMP was not saved either.");
+    }
+    EXPECT_EQ(ReadBytes(PathOf("old.bmp")), old);
+    EXPECT_FALSE(fs::exists(dir_ / "new.bmp"));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_))
+        ++files;
+    EXPECT_EQ(files, 3u) << "no temporary file is left behind";
+}
+
 TEST(SheetColumns, CeilingOfTheSquareRootInWholeNumbers)
 {
     const std::pair<uint64_t, uint64_t> cases[] = {

@@ -542,3 +542,71 @@ TEST(FileCommands, SaveAsWritesEveryFormatAndSaveRewritesIt)
         EXPECT_TRUE(prompts.messages.size() <= 1u);
     }
 }
+
+// A save that had to pad says so once, after the file is written and before
+// the title and the recent files show it.
+TEST(FileCommands, SaveAsTellsWhenItPadded)
+{
+    const wxString background =
+        "The saved background has transparent padding where needed to fill the last 128 x 128 pixel tiles.";
+    const wxString sheet =
+        "BMP sheets use one size for all frames. Frames were padded to match the widest frame and the tallest frame.";
+    struct Case {
+        const char* typed;
+        int filter;
+        std::vector<wxSize> sizes;
+        const char* caption;  // null: no notice
+        wxString text;
+    };
+    const Case cases[] = {
+        {"bg.blk", 0, {{200, 100}}, "Background Padded", background},
+        {"bg", 4, {{300, 200}}, "Background Padded", background},  // BLK32 by the filter
+        {"tiles.blk", 0, {{256, 128}}, nullptr, ""},
+        {"sheet.bmp", 0, {{4, 4}, {3, 5}}, "Frames Padded", sheet},
+        {"even", 3, {{4, 4}, {4, 4}}, nullptr, ""},
+    };
+
+    struct TitleAtMessage : gui::ScriptedPrompts {
+        MainFrame* frame = nullptr;
+        std::vector<wxString> titles;
+        std::vector<size_t> recentCounts;
+        int Message(wxWindow* parent, const wxString& text, const wxString& caption, long style) override
+        {
+            titles.push_back(frame->GetTitle());
+            recentCounts.push_back(frame->fileHistory.GetCount());
+            return ScriptedPrompts::Message(parent, text, caption, style);
+        }
+    };
+
+    gui::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gui::MainFrameFixture frame;
+        TitleAtMessage prompts;
+        prompts.frame = frame.get();
+        for (const wxSize& size : c.sizes)
+            frame->document.frames.push_back(gui::SolidFrame(size.x, size.y, *wxRED));
+        frame->document.modified = true;
+        frame->UpdateTitle();
+        const wxString before = frame->GetTitle();
+        const std::vector<wxString> recentBefore = RecentEntries(*frame);
+        prompts.saveAnswers = {{dir.File(c.typed), c.filter}};
+
+        gui::SendCommand(frame.get(), wxID_SAVEAS);
+        EXPECT_FALSE(frame->document.modified);
+        ASSERT_FALSE(RecentEntries(*frame).empty());
+        EXPECT_EQ(RecentEntries(*frame)[0], frame->document.path);
+        EXPECT_TRUE(wxFileExists(frame->document.path));
+        if (!c.caption) {
+            EXPECT_TRUE(prompts.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].caption, c.caption);
+        EXPECT_EQ(prompts.messages[0].text, c.text);
+        EXPECT_EQ(prompts.messages[0].style, wxOK | wxICON_INFORMATION);
+        EXPECT_EQ(prompts.titles[0], before);
+        EXPECT_EQ(prompts.recentCounts[0], recentBefore.size());
+        EXPECT_NE(frame->GetTitle(), before);
+    }
+}

@@ -3,12 +3,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "app/about_dialog.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/user_guide_dialog.h"
 #include "support/gui_harness.h"
+#include "views/sprite_grid_panel.h"
 
 namespace {
 
@@ -44,17 +46,24 @@ TEST(HelpDialogs, F1MenuItemAndToolbarToolOpenTheSameGuide)
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     std::vector<Shown> shown;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         prompts.modalAnswers.push_back([&](wxDialog& dialog) {
             shown.push_back(Inspect(dialog));
             return wxID_OK;
         });
 
-    gui::SendCommand(frame.get(), wxID_HELP);       // F1 / the toolkit's help id
-    gui::SendCommand(frame.get(), ID_USER_GUIDE);   // Help > User Guide
+    // The F1 key, pressed in the main window, goes through the menu's accelerator.
+    frame->Raise();
+    frame->grid->SetFocus();
+    ASSERT_TRUE(gui::PumpUntil([&] { return frame->IsActive() && wxWindow::FindFocus() == frame->grid; }));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1);
+    ASSERT_TRUE(gui::PumpUntil([&] { return shown.size() == 1; })) << "F1 opened nothing";
+    gui::SendCommand(frame.get(), ID_USER_GUIDE);            // Help > User Guide
     frame->GetToolBar()->OnLeftClick(ID_USER_GUIDE, false);  // the toolbar's help tool
+    gui::SendCommand(frame.get(), wxID_HELP);                // the toolkit's own help command
 
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
     for (const Shown& s : shown) {
         EXPECT_TRUE(s.isGuide);
         EXPECT_EQ(s.title, "User Guide");

@@ -4,11 +4,17 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/imagpng.h>
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
 #include "app/import_export_texts.h"
 #include "app/main_frame.h"
+#include "document/bmp_sheet_format.h"
+#include "document/byte_buffer.h"
+#include "document/s16_format.h"
+#include "document/s32_format.h"
+#include "document/sprite_document.h"
 #include "support/gui_harness.h"
 #include "views/sprite_grid_panel.h"
 
@@ -34,6 +40,53 @@ void AddFrames(MainFrame& frame, int count)
         frame.document.frames.push_back(gui::SolidFrame(2, 2, wxColour(i * 10, 0, 0)));
     frame.grid->Reload(false);
 }
+
+std::vector<int> Widths(const std::vector<wxImage>& frames)
+{
+    std::vector<int> widths;
+    for (const wxImage& frame : frames)
+        widths.push_back(frame.GetWidth());
+    return widths;
+}
+
+// Stands in for the PNG codec while it lives: notes the width of every image
+// it reads or writes and presses Cancel in the progress dialog while it works
+// on an image of pressWidth, so a test cancels in the middle of a command.
+class CancellingPngHandler : public wxPNGHandler {
+public:
+    explicit CancellingPngHandler(int width) : pressWidth(width)
+    {
+        SetName("PNG file that presses Cancel");
+        // First in the list, so it is found before the real one.
+        wxImage::GetHandlers().Insert(this);
+    }
+    ~CancellingPngHandler() override { wxImage::GetHandlers().DeleteObject(this); }
+
+    bool LoadFile(wxImage* image, wxInputStream& stream, bool verbose, int index) override
+    {
+        const bool ok = wxPNGHandler::LoadFile(image, stream, verbose, index);
+        if (ok)
+            Note(image->GetWidth());
+        return ok;
+    }
+    bool SaveFile(wxImage* image, wxOutputStream& stream, bool verbose) override
+    {
+        Note(image->GetWidth());
+        return wxPNGHandler::SaveFile(image, stream, verbose);
+    }
+
+    const int pressWidth;
+    std::vector<int> widths;
+    bool pressed = false;
+
+private:
+    void Note(int width)
+    {
+        widths.push_back(width);
+        if (width == pressWidth)
+            pressed = gui::PressProgressCancel();
+    }
+};
 
 }  // namespace
 
@@ -85,6 +138,105 @@ TEST(Import, NothingLoadedRecordsNoUndoStep)
     EXPECT_TRUE(frame->document.undoStack.empty());
     EXPECT_FALSE(frame->document.modified);
     EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+// Cancel pressed while the fourth of six files is decoded, after that file's
+// last step: the fourth is finished and kept; the reporter says no at the
+// fifth file's first step, which drops the fifth, and the sixth is never read.
+TEST(Import, ACancelKeepsTheFilesFinishedBeforeIt)
+{
+    gui::TempDir dir;
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    gui::ImmediateProgress immediate;
+    AddFrames(*frame, 2);
+    const std::vector<wxString> files = {WritePng(dir, "one.png", *wxRED, 1), WriteText(dir, "broken.png"),
+                                         WritePng(dir, "three.png", *wxRED, 3), WritePng(dir, "four.png", *wxRED, 4),
+                                         WritePng(dir, "five.png", *wxRED, 5), WritePng(dir, "six.png", *wxRED, 6)};
+    CancellingPngHandler png(4);
+    frame->ImportFiles(files, 1);
+
+    ASSERT_TRUE(png.pressed) << "the progress dialog was not shown";
+    EXPECT_EQ(png.widths, (std::vector<int>{1, 3, 4, 5}));
+    EXPECT_EQ(Widths(frame->document.frames), (std::vector<int>{2, 1, 3, 4, 2}));
+    EXPECT_EQ(frame->grid->selection, std::vector<size_t>{1});
+    EXPECT_EQ(frame->document.undoStack.size(), 1u);
+    EXPECT_TRUE(frame->document.modified);
+    // broken.png failed, but a cancelled import says nothing.
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+// The game's own kinds, written by the program's writers, come in whole at
+// the insertion point after the current frame.
+TEST(Import, EveryGameKindInsertsAllItsFrames)
+{
+    gui::TempDir dir;
+    SpriteDocument sprite;
+    sprite.frames = {gui::SolidFrame(5, 4, *wxRED), gui::SolidFrame(3, 2, *wxBLUE), gui::SolidFrame(6, 1, *wxGREEN)};
+    SpriteDocument background;
+    background.frames = {gui::SolidFrame(200, 100, *wxRED)};
+    struct Case {
+        const char* name;
+        std::vector<wxSize> sizes;
+    };
+    const std::vector<wxSize> spriteSizes = {{5, 4}, {3, 2}, {6, 1}};
+    const Case cases[] = {
+        {"walk.s16", spriteSizes},
+        {"walk.c16", spriteSizes},
+        {"walk.s32", spriteSizes},
+        {"back.blk", {{256, 128}}},
+        {"back.blk32", {{256, 128}}},
+        {"sheet.bmp", {{6, 4}, {6, 4}, {6, 4}}},  // one cell size for all
+    };
+    for (const Case& c : cases) {
+        const wxString path = dir.File(c.name);
+        std::vector<uint8_t> bytes;
+        wxString error;
+        bool padded = false;
+        const wxString ext = wxFileName(path).GetExt();
+        bool written = false;
+        if (ext == "s16")
+            written = sprite.EncodeS16(0, bytes, error, {}) && WriteFileBytes(path, bytes, error);
+        else if (ext == "c16")
+            written = EncodeC16(sprite.frames, 1, bytes, error, {}) && WriteFileBytes(path, bytes, error);
+        else if (ext == "s32")
+            written = EncodeS32(sprite.frames, bytes, error, {}) && WriteFileBytes(path, bytes, error);
+        else if (ext == "blk" || ext == "blk32")
+            written = background.EncodeBackground(ext == "blk32", 0, padded, bytes, error, {}) &&
+                      WriteFileBytes(path, bytes, error);
+        else
+            written = SaveBmpSheet(sprite.frames, path, padded, error, {});
+        ASSERT_TRUE(written) << c.name << ": " << error;
+    }
+
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->document.frames.clear();
+        frame->document.undoStack.clear();
+        AddFrames(*frame, 4);
+        frame->grid->SelectOnly(1, false);
+        const wxString path = dir.File(c.name);
+        prompts.openAnswers.push_back(wxArrayString(1, &path));
+        gui::SendCommand(frame.get(), ID_IMPORT_FRAMES);
+
+        const auto& frames = frame->document.frames;
+        const size_t n = c.sizes.size();
+        ASSERT_EQ(frames.size(), 4 + n);
+        for (size_t k = 0; k < n; ++k)
+            EXPECT_EQ(frames[2 + k].GetSize(), c.sizes[k]) << "frame " << 2 + k;
+        EXPECT_EQ(frames[2].GetRed(0, 0), 255);
+        EXPECT_EQ(frames[2].GetGreen(0, 0), 0);
+        // The frames around the insertion point are the old ones.
+        EXPECT_EQ(frames[1].GetRed(0, 0), 10);
+        EXPECT_EQ(frames[2 + n].GetRed(0, 0), 20);
+        EXPECT_EQ(frame->grid->selection, std::vector<size_t>{2});
+        EXPECT_EQ(frame->document.undoStack.size(), 1u);
+        EXPECT_EQ(frame->document.format, 3);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST(Import, DroppedFilesLandAtTheDropIndex)
@@ -187,9 +339,59 @@ TEST(Export, AllFramesUseTheDocumentName)
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Exported 2 frames.");
 
     frame->document.path.clear();
+    frame->document.frames.pop_back();
     prompts.folderAnswers.push_back(dir.path());
     gui::SendCommand(frame.get(), ID_EXPORT_ALL);
     EXPECT_TRUE(wxFileExists(dir.File("frame_0000.png")));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Exported 1 frame.");
+}
+
+// Cancel pressed while a frame is encoded: that frame is still written, the
+// next step stops the command, and what is on disk stays there.
+TEST(Export, ACancelKeepsTheWrittenFiles)
+{
+    gui::TempDir dir;
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    gui::ImmediateProgress immediate;
+    for (int width = 1; width <= 4; ++width)
+        frame->document.frames.push_back(gui::SolidFrame(width, 2, *wxRED));
+    frame->grid->Reload(false);
+    // Frame 0 cannot be written: a folder has its name.
+    wxFileName::Mkdir(dir.File("frame_0000.png"));
+    frame->SetStatusText("before", 0);
+
+    {
+        SCOPED_TRACE("Export Selected Frames stops silently");
+        frame->grid->selection = {0, 2, 3};
+        prompts.folderAnswers.push_back(dir.path());
+        CancellingPngHandler png(3);
+        gui::SendCommand(frame.get(), ID_EXPORT_SELECTED);
+        ASSERT_TRUE(png.pressed) << "the progress dialog was not shown";
+        EXPECT_EQ(png.widths, (std::vector<int>{1, 3}));
+        EXPECT_TRUE(wxFileExists(dir.File("frame_0002.png")));
+        EXPECT_FALSE(wxFileExists(dir.File("frame_0003.png")));
+        // Not even the failed frame 0 is reported.
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
+    }
+    {
+        SCOPED_TRACE("Export All Frames counts the files it wrote");
+        frame->document.path = "/x/walk.s16";
+        prompts.folderAnswers.push_back(dir.path());
+        wxFileName::Mkdir(dir.File("walk_0000.png"));
+        CancellingPngHandler png(2);
+        gui::SendCommand(frame.get(), ID_EXPORT_ALL);
+        ASSERT_TRUE(png.pressed) << "the progress dialog was not shown";
+        EXPECT_EQ(png.widths, (std::vector<int>{1, 2}));
+        EXPECT_TRUE(wxFileExists(dir.File("walk_0001.png")));
+        EXPECT_FALSE(wxFileExists(dir.File("walk_0002.png")));
+        EXPECT_TRUE(prompts.messages.empty());
+        // Two frames were tried before the cancel and one of them failed.
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Export cancelled. Saved 1 of 4 frames.");
+    }
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(frame->document.modified);
 }
 
 TEST(Export, AnUnwritableTargetIsCounted)

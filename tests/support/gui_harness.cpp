@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/dir.h>
@@ -14,9 +15,11 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/progdlg.h>
 #include <wx/utils.h>
 
 #include "app/main_frame.h"
+#include "app/progress_reporter.h"
 
 namespace gui {
 
@@ -214,6 +217,33 @@ int ScriptedPrompts::ShowModal(wxDialog& dialog)
     auto answer = modalAnswers.front();
     modalAnswers.erase(modalAnswers.begin());
     return answer(dialog);
+}
+
+ImmediateProgress::ImmediateProgress() : saved_(ProgressReporter::showAfterMicros)
+{
+    ProgressReporter::showAfterMicros = 0;
+}
+
+ImmediateProgress::~ImmediateProgress()
+{
+    ProgressReporter::showAfterMicros = saved_;
+}
+
+bool PressProgressCancel()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(window, wxGenericProgressDialog);
+        if (!dialog || !dialog->IsShown())
+            continue;
+        auto* cancel = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton);
+        if (!cancel)
+            continue;
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(click);
+        return true;
+    }
+    return false;
 }
 
 TempDir::TempDir()

@@ -85,6 +85,21 @@ public:
     long lastSaveStyle = 0;
 };
 
+// While it lives, progress dialogs show at an operation's first step, so a
+// test can press Cancel in the middle of a command without waiting.
+class ImmediateProgress {
+public:
+    ImmediateProgress();
+    ~ImmediateProgress();
+
+private:
+    long saved_;
+};
+
+// Presses Cancel in the shown progress dialog, as the user would; false when
+// no progress dialog is shown.
+bool PressProgressCancel();
+
 // A fresh empty folder under the test's temporary area, removed at scope end.
 class TempDir {
 public:
