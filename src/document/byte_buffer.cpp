@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,6 +51,81 @@ uint16_t ByteReader::ReadU16()
     const uint8_t* p = data + position;
     position += 2;
     return uint16_t(p[0] | p[1] << 8);
+}
+
+namespace {
+
+// Opens path for reading when it is a regular file: -1 when it can't be
+// opened, -2 when it is something else. The open doesn't block, so a FIFO is
+// seen for what it is instead of waiting for a writer.
+int OpenRegularFile(const wxString& path, struct stat& st)
+{
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data() || !*name.data())
+        return -1;
+    const int fd = open(name.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -2;
+    }
+    return fd;
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+};
+
+// Reads exactly count bytes; false on an error or an early end.
+bool ReadFully(int fd, uint8_t* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = read(fd, buffer + done, std::min<size_t>(count - done, size_t(1) << 30));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += size_t(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file)
+{
+    struct stat st;
+    const int fd = OpenRegularFile(path, st);
+    if (fd == -2)
+        return FileReadStatus::NotRegular;
+    if (fd < 0)
+        return FileReadStatus::CannotOpen;
+    const FdCloser closer{fd};
+    if (st.st_size <= 0)
+        return FileReadStatus::Empty;
+    if (uint64_t(st.st_size) > uint64_t(PTRDIFF_MAX))
+        return FileReadStatus::NoMemory;
+    const size_t size = size_t(st.st_size);
+    file.data.reset(new (std::nothrow) uint8_t[size]);
+    if (!file.data)
+        return FileReadStatus::NoMemory;
+    if (!ReadFully(fd, file.data.get(), size))
+        return FileReadStatus::Short;
+    file.size = size;
+    return FileReadStatus::Ok;
+}
+
+bool ReadFileStart(const wxString& path, uint8_t* buffer, size_t count)
+{
+    struct stat st;
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0)
+        return false;
+    const FdCloser closer{fd};
+    return uint64_t(st.st_size) >= count && ReadFully(fd, buffer, count);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ struct ByteReader {
     uint32_t ReadU32();
     uint16_t ReadU16();
 };
+
+// A file's bytes, read whole.
+struct WholeFile {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+
+enum class FileReadStatus { Ok, CannotOpen, NotRegular, Empty, Short, NoMemory };
+
+// Reads a regular file whole. Anything else is refused before a byte is read:
+// a folder reports a length near 2^63, a FIFO would block open() forever and
+// a device never ends.
+FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file);
+
+// Reads the first count bytes of a regular file; false when path is no
+// regular file, is shorter than count or can't be read.
+bool ReadFileStart(const wxString& path, uint8_t* buffer, size_t count);
 
 // Replaces the file at path (the real file, when path is a symlink) with the
 // whole vector, through a temporary file beside it, so a failure midway leaves

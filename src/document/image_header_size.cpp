@@ -199,3 +199,21 @@ bool PeekImageSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& 
     area = width * height;
     return known;
 }
+
+ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBudget& budget, wxImage& image)
+{
+    image = wxImage();
+    // The decoders size their buffers from the header without limit, and
+    // wxImage computes width * height * 3 in int: check first.
+    uint64_t width = 0, height = 0, area = 0;
+    if (PeekImageSize(data, size, width, height, area)) {
+        if (width * height * 3 >= (uint64_t(1) << 31) || !budget.Charge(area, 1))
+            return ImageDecodeStatus::TooLarge;
+    }
+    wxMemoryInputStream stream(data, size);
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY, -1)) {
+        image = wxImage();
+        return ImageDecodeStatus::Unreadable;
+    }
+    return ImageDecodeStatus::Ok;
+}

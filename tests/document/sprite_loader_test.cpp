@@ -60,7 +60,9 @@ TEST(Loader, ReportsFilesItCannotRead)
         WriteRaw(dir.File(name), {});
     mkdir(dir.File("folder.s16").c_str(), 0755);
     mkdir(dir.File("folder.png").c_str(), 0755);
+    mkdir(dir.File("x.bmp").c_str(), 0755);
     mkfifo(dir.File("pipe.s16").c_str(), 0644);
+    mkfifo(dir.File("pipe.bmp").c_str(), 0644);
     mkfifo(dir.File("pipe").c_str(), 0644);
 
     const std::pair<std::string, const char*> cases[] = {
@@ -73,11 +75,14 @@ TEST(Loader, ReportsFilesItCannotRead)
         {dir.File("missing.s16"), "Could not open the file for reading."},
         {dir.File("missing.png"), "Could not open the file for reading."},
         {dir.File("missing"), "Could not open the file for reading."},
+        {dir.File("missing.bmp"), "Could not decode the BMP file."},
         // Not regular files: none may be read, hang or size a buffer.
         {dir.File("folder.s16"), "Could not open the file for reading."},
         {dir.File("folder.png"), "Could not open the file for reading."},
         {dir.File("pipe.s16"), "Could not open the file for reading."},
         {dir.File("pipe"), "Could not open the file for reading."},
+        {dir.File("x.bmp"), "Could not open the file for reading."},
+        {dir.File("pipe.bmp"), "Could not open the file for reading."},
         {"/dev/zero", "Could not open the file for reading."},
         {dir.path(), "Could not open the file for reading."},
     };
@@ -167,6 +172,16 @@ TEST(Loader, RefusesImagesTooLargeToHold)
         b.resize(b.size() + 4, 0);
         return b;
     };
+    // A 118-byte BMP claiming 20000 x 20000.
+    auto bmp = [](int32_t w, int32_t h) {
+        std::vector<uint8_t> b = {'B', 'M', 118, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+        for (int32_t v : {w, h})
+            for (int i = 0; i < 4; ++i)
+                b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+        b.insert(b.end(), {1, 0, 24, 0});
+        b.resize(118, 0);
+        return b;
+    };
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"huge.png", png(60000, 60000)},
         {"overflow.png", png(30000, 30000)},  // within the budget, but 3 bytes a pixel overflow int
@@ -175,6 +190,9 @@ TEST(Loader, RefusesImagesTooLargeToHold)
         {"huge.jpg", jpeg(65000, 65000)},
         {"huge.tif", tiff(50000, 50000)},
         {"named.s16.png", png(100000, 100000)},
+        // The BMP sheet route reads and checks its file the same way.
+        {"sheet.bmp", bmp(20000, 20000)},
+        {"png.bmp", png(60000, 60000)},
     };
     ScratchDir dir;
     for (const auto& [name, bytes] : cases) {
