@@ -242,7 +242,7 @@ TEST(Loader, RefusesImagesTooLargeToHold)
     }();
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"huge.png", png(60000, 60000)},
-        {"overflow.png", png(30000, 30000)},  // within the budget, but 3 bytes a pixel overflow int
+        {"overflow.png", png(30000, 30000)},  // past the budget, and 3 bytes a pixel overflow int too
         {"wide.png", png(0x7FFFFFFF, 1)},
         {"huge.gif", gif(65535, 65535)},
         {"huge.jpg", jpeg(65000, 65000)},
