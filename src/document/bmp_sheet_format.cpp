@@ -21,15 +21,17 @@ inline bool IsTransparentKey(unsigned r, unsigned g, unsigned b)
     return r < 8 && g < 4 && b < 8;
 }
 
-void KeyNearBlack(wxImage& sheet)
+// False when the sheet's alpha plane can't be had.
+bool KeyNearBlack(wxImage& sheet)
 {
-    if (!sheet.HasAlpha())
-        sheet.InitAlpha();
+    if (!InitAlphaChecked(sheet))
+        return false;
     const size_t count = size_t(sheet.GetWidth()) * size_t(sheet.GetHeight());
     const unsigned char* rgb = sheet.GetData();
     unsigned char* alpha = sheet.GetAlpha();
     for (size_t i = 0; i < count; ++i)
         alpha[i] = IsTransparentKey(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]) ? 0 : 255;
+    return true;
 }
 
 }  // namespace
@@ -126,7 +128,10 @@ void LoadBmpSheet(SpriteLoadResult& result, const wxString& path, const Progress
             return;
         }
     }
-    KeyNearBlack(sheet);
+    if (!KeyNearBlack(sheet)) {
+        result.error = kLoadNoMemory;
+        return;
+    }
     result.format = SpriteFormatBmpSheet;
     result.is555 = 0;
 

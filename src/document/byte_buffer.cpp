@@ -356,36 +356,61 @@ wxImage CropFrame(const wxImage& source, int x, int y, int width, int height)
     return result;
 }
 
+namespace {
+
+// What wxImage::InitAlpha puts in a new plane.
+void FillAlphaLikeInitAlpha(const wxImage& image, unsigned char* alpha)
+{
+    const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    if (!image.HasMask()) {
+        std::memset(alpha, 255, pixels);
+        return;
+    }
+    const unsigned char* rgb = image.GetData();
+    const unsigned char mr = image.GetMaskRed(), mg = image.GetMaskGreen(), mb = image.GetMaskBlue();
+    for (size_t i = 0; i < pixels; ++i, rgb += 3)
+        alpha[i] = (rgb[0] == mr && rgb[1] == mg && rgb[2] == mb) ? 0 : 255;
+}
+
+}  // namespace
+
+wxImage CopyWithAlpha(const wxImage& image)
+{
+    if (!image.IsOk())
+        return wxImage();
+    wxImage copy = AllocateFrame(image.GetWidth(), image.GetHeight(), false);
+    if (!copy.IsOk())
+        return copy;
+    const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    std::memcpy(copy.GetData(), image.GetData(), pixels * 3);
+    if (image.HasAlpha())
+        std::memcpy(copy.GetAlpha(), image.GetAlpha(), pixels);
+    else
+        FillAlphaLikeInitAlpha(image, copy.GetAlpha());
+    return copy;
+}
+
+bool InitAlphaChecked(wxImage& image)
+{
+    if (!image.IsOk() || image.HasAlpha())
+        return image.IsOk();
+    auto* alpha = static_cast<unsigned char*>(std::malloc(size_t(image.GetWidth()) * size_t(image.GetHeight())));
+    if (!alpha)
+        return false;
+    FillAlphaLikeInitAlpha(image, alpha);
+    image.SetAlpha(alpha, false);  // the image owns it from here
+    image.SetMask(false);          // the plane replaces the mask, as InitAlpha does
+    return true;
+}
+
 void AppendFrame(std::vector<wxImage>& frames, const wxImage& image)
 {
-    frames.push_back(image);
-    wxImage& added = frames.back();
-    if (!added.IsOk() || added.HasAlpha())
+    if (!image.IsOk() || image.HasAlpha()) {
+        frames.push_back(image);
         return;
+    }
     // The copy gets its own pixels (the caller's image keeps its data) and an
     // alpha plane, both allocated checked; out of memory leaves an unusable
     // frame for the caller to find rather than a crash.
-    const int width = added.GetWidth();
-    const int height = added.GetHeight();
-    const size_t pixels = size_t(width) * size_t(height);
-    auto* rgb = static_cast<unsigned char*>(std::malloc(pixels * 3));
-    auto* alpha = static_cast<unsigned char*>(std::malloc(pixels));
-    if (!rgb || !alpha) {
-        std::free(rgb);
-        std::free(alpha);
-        added = wxImage();
-        return;
-    }
-    const unsigned char* source = added.GetData();
-    std::memcpy(rgb, source, pixels * 3);
-    if (added.HasMask()) {
-        const unsigned char mr = added.GetMaskRed(), mg = added.GetMaskGreen(), mb = added.GetMaskBlue();
-        for (size_t i = 0; i < pixels; ++i) {
-            const unsigned char* p = source + i * 3;
-            alpha[i] = (p[0] == mr && p[1] == mg && p[2] == mb) ? 0 : 255;
-        }
-    } else {
-        std::memset(alpha, 255, pixels);
-    }
-    added = wxImage(width, height, rgb, alpha, false);
+    frames.push_back(CopyWithAlpha(image));
 }
