@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <climits>
 
-#include <wx/file.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/image_header_size.h"
 
 namespace {
 
 constexpr size_t kHedSize = 12;
 constexpr uint64_t kMaxFrames = 65535;
+const char kUndecodable[] = "Could not decode the BMP file.";
 
 // Would pack to 0 in RGB 565: the sheet's transparent colour.
 inline bool IsTransparentKey(unsigned r, unsigned g, unsigned b)
@@ -20,15 +21,17 @@ inline bool IsTransparentKey(unsigned r, unsigned g, unsigned b)
     return r < 8 && g < 4 && b < 8;
 }
 
-void KeyNearBlack(wxImage& sheet)
+// False when the sheet's alpha plane can't be had.
+bool KeyNearBlack(wxImage& sheet)
 {
-    if (!sheet.HasAlpha())
-        sheet.InitAlpha();
+    if (!InitAlphaChecked(sheet))
+        return false;
     const size_t count = size_t(sheet.GetWidth()) * size_t(sheet.GetHeight());
     const unsigned char* rgb = sheet.GetData();
     unsigned char* alpha = sheet.GetAlpha();
     for (size_t i = 0; i < count; ++i)
         alpha[i] = IsTransparentKey(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]) ? 0 : 255;
+    return true;
 }
 
 }  // namespace
@@ -98,25 +101,44 @@ void LoadBmpSheet(SpriteLoadResult& result, const wxString& path, const Progress
     if (progress)
         progress(0, 0, "Loading image");
     wxImage sheet;
-    if (!sheet.LoadFile(path, wxBITMAP_TYPE_ANY, -1) || !sheet.IsOk()) {
-        result.error = "Could not decode the BMP file.";
+    {
+        // Read and decoded as ordinary images are, so the same checks guard it.
+        WholeFile file;
+        switch (ReadWholeFile(path, file)) {
+        case FileReadStatus::Ok:
+            break;
+        case FileReadStatus::NotRegular:
+            result.error = kLoadCannotOpen;
+            return;
+        case FileReadStatus::NoMemory:
+            result.error = kLoadNoMemory;
+            return;
+        default:  // missing, empty or cut short: no BMP to decode
+            result.error = kUndecodable;
+            return;
+        }
+        switch (DecodeOrdinaryImage(file.data.get(), file.size, budget, sheet)) {
+        case ImageDecodeStatus::Ok:
+            break;
+        case ImageDecodeStatus::TooLarge:
+            result.error = kLoadTooLarge;
+            return;
+        case ImageDecodeStatus::Unreadable:
+            result.error = kUndecodable;
+            return;
+        }
+    }
+    if (!KeyNearBlack(sheet)) {
+        result.error = kLoadNoMemory;
         return;
     }
-    KeyNearBlack(sheet);
     result.format = SpriteFormatBmpSheet;
     result.is555 = 0;
 
-    // The companion is optional: any trouble with it just means one frame.
+    // The companion is optional: any trouble with it, a FIFO or a folder by
+    // its name included, just means one frame.
     uint8_t hed[kHedSize] = {};
-    size_t hedSize = 0;
-    {
-        wxLogNull quiet;
-        const wxString hedPath = HedPathFor(path);
-        wxFile file;
-        if (wxFile::Exists(hedPath) && file.Open(hedPath, wxFile::read) && file.Length() >= wxFileOffset(kHedSize) &&
-            file.Read(hed, kHedSize) == ssize_t(kHedSize))
-            hedSize = kHedSize;
-    }
+    const size_t hedSize = ReadFileStart(HedPathFor(path), hed, kHedSize) ? kHedSize : 0;
     SliceSheetByHed(result, sheet, hed, hedSize, progress, budget);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,6 +51,81 @@ uint16_t ByteReader::ReadU16()
     const uint8_t* p = data + position;
     position += 2;
     return uint16_t(p[0] | p[1] << 8);
+}
+
+namespace {
+
+// Opens path for reading when it is a regular file: -1 when it can't be
+// opened, -2 when it is something else. The open doesn't block, so a FIFO is
+// seen for what it is instead of waiting for a writer.
+int OpenRegularFile(const wxString& path, struct stat& st)
+{
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data() || !*name.data())
+        return -1;
+    const int fd = open(name.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -2;
+    }
+    return fd;
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+};
+
+// Reads exactly count bytes; false on an error or an early end.
+bool ReadFully(int fd, uint8_t* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = read(fd, buffer + done, std::min<size_t>(count - done, size_t(1) << 30));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += size_t(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file)
+{
+    struct stat st;
+    const int fd = OpenRegularFile(path, st);
+    if (fd == -2)
+        return FileReadStatus::NotRegular;
+    if (fd < 0)
+        return FileReadStatus::CannotOpen;
+    const FdCloser closer{fd};
+    if (st.st_size <= 0)
+        return FileReadStatus::Empty;
+    if (uint64_t(st.st_size) > uint64_t(PTRDIFF_MAX))
+        return FileReadStatus::NoMemory;
+    const size_t size = size_t(st.st_size);
+    file.data.reset(new (std::nothrow) uint8_t[size]);
+    if (!file.data)
+        return FileReadStatus::NoMemory;
+    if (!ReadFully(fd, file.data.get(), size))
+        return FileReadStatus::Short;
+    file.size = size;
+    return FileReadStatus::Ok;
+}
+
+bool ReadFileStart(const wxString& path, uint8_t* buffer, size_t count)
+{
+    struct stat st;
+    const int fd = OpenRegularFile(path, st);
+    if (fd < 0)
+        return false;
+    const FdCloser closer{fd};
+    return uint64_t(st.st_size) >= count && ReadFully(fd, buffer, count);
 }
 
 namespace {
@@ -280,36 +356,61 @@ wxImage CropFrame(const wxImage& source, int x, int y, int width, int height)
     return result;
 }
 
+namespace {
+
+// What wxImage::InitAlpha puts in a new plane.
+void FillAlphaLikeInitAlpha(const wxImage& image, unsigned char* alpha)
+{
+    const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    if (!image.HasMask()) {
+        std::memset(alpha, 255, pixels);
+        return;
+    }
+    const unsigned char* rgb = image.GetData();
+    const unsigned char mr = image.GetMaskRed(), mg = image.GetMaskGreen(), mb = image.GetMaskBlue();
+    for (size_t i = 0; i < pixels; ++i, rgb += 3)
+        alpha[i] = (rgb[0] == mr && rgb[1] == mg && rgb[2] == mb) ? 0 : 255;
+}
+
+}  // namespace
+
+wxImage CopyWithAlpha(const wxImage& image)
+{
+    if (!image.IsOk())
+        return wxImage();
+    wxImage copy = AllocateFrame(image.GetWidth(), image.GetHeight(), false);
+    if (!copy.IsOk())
+        return copy;
+    const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    std::memcpy(copy.GetData(), image.GetData(), pixels * 3);
+    if (image.HasAlpha())
+        std::memcpy(copy.GetAlpha(), image.GetAlpha(), pixels);
+    else
+        FillAlphaLikeInitAlpha(image, copy.GetAlpha());
+    return copy;
+}
+
+bool InitAlphaChecked(wxImage& image)
+{
+    if (!image.IsOk() || image.HasAlpha())
+        return image.IsOk();
+    auto* alpha = static_cast<unsigned char*>(std::malloc(size_t(image.GetWidth()) * size_t(image.GetHeight())));
+    if (!alpha)
+        return false;
+    FillAlphaLikeInitAlpha(image, alpha);
+    image.SetAlpha(alpha, false);  // the image owns it from here
+    image.SetMask(false);          // the plane replaces the mask, as InitAlpha does
+    return true;
+}
+
 void AppendFrame(std::vector<wxImage>& frames, const wxImage& image)
 {
-    frames.push_back(image);
-    wxImage& added = frames.back();
-    if (!added.IsOk() || added.HasAlpha())
+    if (!image.IsOk() || image.HasAlpha()) {
+        frames.push_back(image);
         return;
+    }
     // The copy gets its own pixels (the caller's image keeps its data) and an
     // alpha plane, both allocated checked; out of memory leaves an unusable
     // frame for the caller to find rather than a crash.
-    const int width = added.GetWidth();
-    const int height = added.GetHeight();
-    const size_t pixels = size_t(width) * size_t(height);
-    auto* rgb = static_cast<unsigned char*>(std::malloc(pixels * 3));
-    auto* alpha = static_cast<unsigned char*>(std::malloc(pixels));
-    if (!rgb || !alpha) {
-        std::free(rgb);
-        std::free(alpha);
-        added = wxImage();
-        return;
-    }
-    const unsigned char* source = added.GetData();
-    std::memcpy(rgb, source, pixels * 3);
-    if (added.HasMask()) {
-        const unsigned char mr = added.GetMaskRed(), mg = added.GetMaskGreen(), mb = added.GetMaskBlue();
-        for (size_t i = 0; i < pixels; ++i) {
-            const unsigned char* p = source + i * 3;
-            alpha[i] = (p[0] == mr && p[1] == mg && p[2] == mb) ? 0 : 255;
-        }
-    } else {
-        std::memset(alpha, 255, pixels);
-    }
-    added = wxImage(width, height, rgb, alpha, false);
+    frames.push_back(CopyWithAlpha(image));
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,23 @@ struct ByteReader {
     uint32_t ReadU32();
     uint16_t ReadU16();
 };
+
+// A file's bytes, read whole.
+struct WholeFile {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+
+enum class FileReadStatus { Ok, CannotOpen, NotRegular, Empty, Short, NoMemory };
+
+// Reads a regular file whole. Anything else is refused before a byte is read:
+// a folder reports a length near 2^63, a FIFO would block open() forever and
+// a device never ends.
+FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file);
+
+// Reads the first count bytes of a regular file; false when path is no
+// regular file, is shorter than count or can't be read.
+bool ReadFileStart(const wxString& path, uint8_t* buffer, size_t count);
 
 // Replaces the file at path (the real file, when path is a symlink) with the
 // whole vector, through a temporary file beside it, so a failure midway leaves
@@ -67,6 +85,16 @@ wxImage MakeTransparentImage(int width, int height);
 
 // width x height cut of source at (x, y); what lies outside source is transparent.
 wxImage CropFrame(const wxImage& source, int x, int y, int width, int height);
+
+// A copy of image with pixels of its own and an alpha plane: image's own, or
+// made as wxImage::InitAlpha would (transparent where the mask colour is,
+// opaque elsewhere), all allocated checked. Unusable when it can't be made.
+wxImage CopyWithAlpha(const wxImage& image);
+
+// wxImage::InitAlpha with the allocation checked, for an image that doesn't
+// share its pixels with another (sharing would make wx copy them unchecked).
+// False, the image untouched, when memory runs out.
+bool InitAlphaChecked(wxImage& image);
 
 // Appends image, giving the appended copy an alpha channel when it has none.
 void AppendFrame(std::vector<wxImage>& frames, const wxImage& image);

@@ -1,9 +1,10 @@
 #include "document/image_header_size.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <optional>
 
-#include <wx/image.h>
 #include <wx/mstream.h>
 
 namespace {
@@ -23,6 +24,162 @@ struct Bytes {
         return Has(at, n) && std::memcmp(data + at, magic, n) == 0;
     }
 };
+
+struct Size {
+    uint64_t width = 0;
+    uint64_t height = 0;
+    uint64_t area = 0;
+};
+
+Size Sized(uint64_t width, uint64_t height)
+{
+    return {width, height, width * height};
+}
+
+// wxImage::Create refuses a side of 0 or less, so such a decoder allocates nothing.
+uint64_t Side(int64_t value)
+{
+    return value > 0 ? uint64_t(value) : 0;
+}
+
+const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+std::optional<Size> Png(const Bytes& b, size_t at)
+{
+    if (!b.Starts(kPngSignature, at) || !b.Starts("IHDR", at + 12) || !b.Has(at + 16, 8))
+        return std::nullopt;
+    return Sized(b.Be32(at + 16), b.Be32(at + 20));
+}
+
+// A DIB header, as the BMP reader takes it: the sides of a 12-byte core
+// header are int16, of any other int32; an icon's height counts its mask's
+// rows too and is halved; a negative height is flipped. An icon's mask is
+// decoded as a second image of the same size.
+std::optional<Size> Dib(const Bytes& b, size_t at, bool icon)
+{
+    if (!b.Has(at, 4))
+        return std::nullopt;
+    const bool core = b.Le32(at) == 12;
+    if (!b.Has(at + 4, core ? 4 : 8))
+        return std::nullopt;
+    const int64_t width = core ? int16_t(b.Le16(at + 4)) : int32_t(b.Le32(at + 4));
+    int64_t height = core ? int16_t(b.Le16(at + 6)) : int32_t(b.Le32(at + 8));
+    if (icon)
+        height /= 2;
+    const Size size = Sized(Side(width), Side(height < 0 ? -height : height));
+    return Size{size.width, size.height, size.area * (icon ? 2 : 1)};
+}
+
+// An icon or cursor directory: the reader picks one entry and decodes the
+// PNG or DIB at its offset. The largest entry bounds whichever it picks.
+std::optional<Size> Icon(const Bytes& b)
+{
+    const uint32_t count = b.Le16(4);
+    if (!b.Has(6, size_t(count) * 16))
+        return std::nullopt;  // the reader gives up on a short directory
+    Size largest;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = b.Le32(6 + 16 * size_t(i) + 12);
+        const std::optional<Size> entry = b.Starts(kPngSignature, offset) ? Png(b, offset) : Dib(b, offset, true);
+        if (entry) {
+            largest.width = std::max(largest.width, entry->width);
+            largest.height = std::max(largest.height, entry->height);
+            largest.area = std::max(largest.area, entry->area);
+        }
+    }
+    return largest;
+}
+
+// Both readers take their fixed header without checking it was all there.
+std::optional<Size> Tga(const Bytes& b)
+{
+    if (!b.Has(0, 18))
+        return std::nullopt;
+    return Sized(Side(int64_t(b.Le16(12)) - b.Le16(8)), Side(int64_t(b.Le16(14)) - b.Le16(10)));
+}
+
+std::optional<Size> Pcx(const Bytes& b)
+{
+    if (!b.Has(0, 128))
+        return std::nullopt;
+    return Sized(Side(int64_t(b.Le16(8)) - b.Le16(4) + 1), Side(int64_t(b.Le16(10)) - b.Le16(6) + 1));
+}
+
+// The PNM reader skips '#' lines (recursing once a line, so a long run of
+// them overflows the stack), takes "P" and its digit, drops the rest of that
+// line, skips '#' lines again and reads the next two words as unsigned longs
+// cut to 32 bits; '#' lines may follow before the maximum value. Its text
+// stream decodes what it reads (a byte order mark there switches it to
+// UTF-16), so only a header of plain ASCII is sized here.
+std::optional<Size> Pnm(const Bytes& b)
+{
+    constexpr int kMaxCommentLines = 1000;
+    auto plain = [](uint8_t c) { return c != 0 && c < 0x80; };
+    auto separator = [](uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t at = 0;
+    // Up to and with "\n", "\r\n" or "\r".
+    auto skipLine = [&] {
+        while (b.Has(at, 1)) {
+            const uint8_t c = b.data[at++];
+            if (!plain(c))
+                return false;
+            if (c == '\n')
+                break;
+            if (c == '\r') {
+                if (b.Has(at, 1) && b.data[at] == '\n')
+                    ++at;
+                break;
+            }
+        }
+        return true;
+    };
+    auto skipComments = [&] {
+        for (int lines = 0; b.Has(at, 1) && b.data[at] == '#'; ++lines)
+            if (lines == kMaxCommentLines || !skipLine())
+                return false;
+        return true;
+    };
+    // A word ends at a separator, which goes with it ("\r\n" whole); strtoul
+    // skips other white space, takes a sign and stops at the first non-digit.
+    auto number = [&](uint64_t& value) {
+        while (b.Has(at, 1) && separator(b.data[at]))
+            ++at;
+        const size_t begin = at;
+        while (b.Has(at, 1) && !separator(b.data[at])) {
+            if (!plain(b.data[at]))
+                return false;
+            ++at;
+        }
+        size_t i = begin;
+        const size_t end = at;
+        if (b.Has(at, 1) && b.data[at++] == '\r' && b.Has(at, 1) && b.data[at] == '\n')
+            ++at;
+        while (i < end && (b.data[i] == '\v' || b.data[i] == '\f'))
+            ++i;
+        const bool negative = i < end && b.data[i] == '-';
+        if (i < end && (b.data[i] == '-' || b.data[i] == '+'))
+            ++i;
+        uint64_t v = 0;
+        bool overflow = false;
+        for (; i < end && b.data[i] >= '0' && b.data[i] <= '9'; ++i) {
+            const unsigned digit = b.data[i] - '0';
+            if (v > (UINT64_MAX - digit) / 10)
+                overflow = true;
+            else
+                v = v * 10 + digit;
+        }
+        value = uint32_t(overflow ? UINT64_MAX : negative ? 0 - v : v);
+        return true;
+    };
+    uint64_t width = 0, height = 0;
+    if (!skipComments() || !b.Starts("P", at) || !b.Has(at, 2))
+        return std::nullopt;
+    at += 2;
+    if (!skipLine() || !skipComments() || !number(width) || !number(height) || !skipComments())
+        return std::nullopt;
+    // wxImage::Create takes the sides as int.
+    return Sized(Side(int32_t(uint32_t(width))), Side(int32_t(uint32_t(height))));
+}
 
 bool Jpeg(const Bytes& b, uint64_t& w, uint64_t& h)
 {
@@ -124,78 +281,89 @@ bool Gif(const Bytes& b, uint64_t& w, uint64_t& h, uint64_t& area)
     return true;
 }
 
-// ASCII width and height after "Pn", with '#' comments.
-bool Pnm(const Bytes& b, uint64_t& w, uint64_t& h)
+std::optional<Size> SizeFor(wxBitmapType type, const Bytes& b)
 {
-    size_t at = 2;
-    uint64_t values[2] = {0, 0};
-    for (uint64_t& value : values) {
-        while (b.Has(at, 1)) {
-            if (b.data[at] == '#') {
-                while (b.Has(at, 1) && b.data[at] != '\n')
-                    ++at;
-            } else if (b.data[at] == ' ' || (b.data[at] >= '\t' && b.data[at] <= '\r')) {
-                ++at;
-            } else {
-                break;
-            }
-        }
-        if (!b.Has(at, 1) || b.data[at] < '0' || b.data[at] > '9')
-            return false;
-        while (b.Has(at, 1) && b.data[at] >= '0' && b.data[at] <= '9') {
-            value = std::min<uint64_t>(value * 10 + (b.data[at] - '0'), 0xFFFF'FFFF);
-            ++at;
-        }
+    uint64_t width = 0, height = 0, area = 0;
+    switch (type) {
+    case wxBITMAP_TYPE_BMP:
+        return Dib(b, 14, false);
+    case wxBITMAP_TYPE_PNG:
+        return Png(b, 0);
+    case wxBITMAP_TYPE_JPEG:
+        if (!Jpeg(b, width, height))
+            return std::nullopt;
+        return Sized(width, height);
+    case wxBITMAP_TYPE_TIFF:
+        if (!Tiff(b, width, height))
+            return std::nullopt;
+        return Sized(width, height);
+    case wxBITMAP_TYPE_GIF:
+        Gif(b, width, height, area);
+        return Size{width, height, area};
+    case wxBITMAP_TYPE_PNM:
+        return Pnm(b);
+    case wxBITMAP_TYPE_PCX:
+        return Pcx(b);
+    case wxBITMAP_TYPE_TGA:
+        return Tga(b);
+    case wxBITMAP_TYPE_ICO:
+    case wxBITMAP_TYPE_CUR:
+        return Icon(b);
+    default:
+        // XPM, IFF, animated cursors and anything else: their decoders size
+        // their buffers from values not worth following here.
+        return std::nullopt;
     }
-    w = values[0];
-    h = values[1];
-    return true;
-}
-
-bool ClaimedBy(wxBitmapType type, const Bytes& b)
-{
-    wxImageHandler* handler = wxImage::FindHandler(type);
-    if (!handler)
-        return false;
-    wxMemoryInputStream stream(b.data, b.size);
-    return handler->CanRead(stream);
 }
 
 }  // namespace
 
-bool PeekImageSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& height, uint64_t& area)
+std::vector<ImageClaim> PeekImageClaims(const uint8_t* data, size_t size)
 {
     const Bytes b{data, size};
-    width = height = area = 0;
-    bool known = false;
-    if (b.Starts("\x89PNG\r\n\x1a\n")) {
-        width = b.Be32(16);
-        height = b.Be32(20);
-        known = b.Starts("IHDR", 12);
-    } else if (b.Starts("\xFF\xD8")) {
-        known = Jpeg(b, width, height);
-    } else if (b.Starts("GIF87a") || b.Starts("GIF89a")) {
-        return Gif(b, width, height, area);
-    } else if (b.Starts("II") || b.Starts("MM")) {
-        known = Tiff(b, width, height);
-    } else if (b.Starts("BM") && b.Has(14, 12)) {
-        const bool core = b.Le32(14) == 12;
-        width = core ? b.Le16(18) : b.Le32(18);
-        const int32_t h = core ? int32_t(b.Le16(20)) : int32_t(b.Le32(22));
-        height = h < 0 ? uint64_t(-int64_t(h)) : uint64_t(h);
-        width = core ? width : uint64_t(std::abs(int64_t(int32_t(width))));
-        known = true;
-    } else if (b.Has(0, 2) && b.data[0] == 'P' && b.data[1] >= '1' && b.data[1] <= '6') {
-        known = Pnm(b, width, height);
-    } else if (b.Has(0, 12) && b.data[0] == 0x0A && b.data[2] == 1 && ClaimedBy(wxBITMAP_TYPE_PCX, b)) {
-        width = uint64_t(int64_t(b.Le16(8)) - int64_t(b.Le16(4)) + 1) & 0xFFFF'FFFF;
-        height = uint64_t(int64_t(b.Le16(10)) - int64_t(b.Le16(6)) + 1) & 0xFFFF'FFFF;
-        known = true;
-    } else if (b.Has(0, 18) && ClaimedBy(wxBITMAP_TYPE_TGA, b)) {
-        width = b.Le16(12);
-        height = b.Le16(14);
-        known = true;
+    std::vector<ImageClaim> claims;
+    for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node; node = node->GetNext()) {
+        auto* handler = static_cast<wxImageHandler*>(node->GetData());
+        const wxBitmapType type = handler->GetType();
+        // The TGA and PNM handlers are only asked once the header has been
+        // sized: TGA's check reads 18 bytes without looking whether they are
+        // there, PNM's recurses once for each comment line.
+        const bool sizeFirst = type == wxBITMAP_TYPE_TGA || type == wxBITMAP_TYPE_PNM;
+        std::optional<Size> found;
+        if (sizeFirst && !(found = SizeFor(type, b)))
+            continue;
+        wxMemoryInputStream stream(data, size);
+        if (!handler->CanRead(stream))
+            continue;
+        if (!sizeFirst && !(found = SizeFor(type, b)))
+            continue;
+        claims.push_back({type, found->width, found->height, found->area});
     }
-    area = width * height;
-    return known;
+    return claims;
+}
+
+ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBudget& budget, wxImage& image)
+{
+    image = wxImage();
+    const std::vector<ImageClaim> claims = PeekImageClaims(data, size);
+    if (claims.empty())
+        return ImageDecodeStatus::Unreadable;
+    // wxImage tries the handlers in turn and a failed one frees what it took
+    // before the next starts, so the largest of them is what may be held.
+    uint64_t area = 0;
+    for (const ImageClaim& claim : claims) {
+        // wxImage, and decoders before it, compute width x height x 3 in int.
+        if (claim.height != 0 && claim.width > uint64_t(INT_MAX) / 3 / claim.height)
+            return ImageDecodeStatus::TooLarge;
+        area = std::max(area, claim.area);
+    }
+    if (!budget.Charge(area, 1))
+        return ImageDecodeStatus::TooLarge;
+    for (const ImageClaim& claim : claims) {
+        wxMemoryInputStream stream(data, size);
+        if (image.LoadFile(stream, claim.type, -1))
+            return ImageDecodeStatus::Ok;
+    }
+    image = wxImage();
+    return ImageDecodeStatus::Unreadable;
 }

@@ -2,9 +2,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-// Reads the pixel size an ordinary image file declares, from its header,
-// before any decoder allocates for it. area is the pixels the decoder will
-// allocate in all (a GIF decodes every frame), width x height the largest
-// single image. False when the contents are no format recognised here.
-bool PeekImageSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& height, uint64_t& area);
+#include <wx/image.h>
+
+#include "document/decode_budget.h"
+
+// A wxImage handler that would read an ordinary image file, with the pixels
+// its decoder would allocate, read from the header before any decoder runs:
+// width x height of the largest single image, area in all (a GIF decodes
+// every frame, an icon its mask too).
+struct ImageClaim {
+    wxBitmapType type;
+    uint64_t width;
+    uint64_t height;
+    uint64_t area;
+};
+
+// The registered handlers that would read these bytes, in the order wxImage
+// tries them. A handler whose decoder's size can't be read from the bytes
+// (XPM, IFF and animated cursors among them) is left out, so it is never
+// tried.
+std::vector<ImageClaim> PeekImageClaims(const uint8_t* data, size_t size);
+
+enum class ImageDecodeStatus { Ok, TooLarge, Unreadable };
+
+// Decodes an ordinary image from memory through the handlers PeekImageClaims
+// finds, in turn, once the largest size among them has passed wxImage's int
+// size arithmetic and been charged to the budget. Every frame of a GIF
+// counts; only the first comes back.
+ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBudget& budget, wxImage& image);

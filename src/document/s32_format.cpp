@@ -135,9 +135,10 @@ bool EncodeS32Frames(const std::vector<wxImage>& frames, std::vector<uint8_t>& b
             if (frame.HasAlpha()) {
                 saved = frame.SaveFile(pngs[i], wxBITMAP_TYPE_PNG);
             } else {
-                wxImage copy = frame.Copy();
-                copy.InitAlpha();
-                saved = copy.SaveFile(pngs[i], wxBITMAP_TYPE_PNG);
+                // wx's Copy and InitAlpha allocate unchecked; a copy that
+                // can't be made is a frame that can't be converted.
+                const wxImage copy = CopyWithAlpha(frame);
+                saved = copy.IsOk() && copy.SaveFile(pngs[i], wxBITMAP_TYPE_PNG);
             }
         }
         if (!saved || pngs[i].GetLength() <= 0) {

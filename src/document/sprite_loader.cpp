@@ -1,14 +1,7 @@
 #include "document/sprite_loader.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <memory>
 #include <new>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "document/background_format.h"
 #include "document/bmp_sheet_format.h"
@@ -19,73 +12,43 @@
 
 namespace {
 
-const char kCannotOpen[] = "Could not open the file for reading.";
 const char kEmpty[] = "The file is empty.";
 const char kShort[] = "Could not read the whole file.";
 const char kUnreadableImage[] = "Could not read this image. The format may be unsupported or the file may be damaged.";
-const char kNoMemory[] = "There is not enough memory to load this file.";
-const char kTooLarge[] = "The image is too large to load.";
 
-struct WholeFile {
-    std::unique_ptr<uint8_t[]> data;
-    size_t size = 0;
-};
-
-// Reads a regular file whole. Anything else is refused before a byte is read:
-// a folder reports a length near 2^63, a FIFO would block open() forever and
-// a device never ends.
-const char* ReadWholeFile(const wxString& path, WholeFile& file)
+const char* MessageFor(FileReadStatus status)
 {
-    const wxCharBuffer name = path.fn_str();
-    if (!name.data() || !*name.data())
-        return kCannotOpen;
-    const int fd = open(name.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return kCannotOpen;
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return kCannotOpen;
-    if (st.st_size <= 0)
+    switch (status) {
+    case FileReadStatus::Ok:
+        break;
+    case FileReadStatus::CannotOpen:
+    case FileReadStatus::NotRegular:
+        return kLoadCannotOpen;
+    case FileReadStatus::Empty:
         return kEmpty;
-    if (uint64_t(st.st_size) > uint64_t(PTRDIFF_MAX))
-        return kNoMemory;
-    const size_t size = size_t(st.st_size);
-    file.data.reset(new (std::nothrow) uint8_t[size]);
-    if (!file.data)
-        return kNoMemory;
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = read(fd, file.data.get() + done, std::min<size_t>(size - done, size_t(1) << 30));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return kShort;
-        done += size_t(got);
+    case FileReadStatus::Short:
+        return kShort;
+    case FileReadStatus::NoMemory:
+        return kLoadNoMemory;
     }
-    file.size = size;
     return nullptr;
 }
 
-void LoadOrdinaryImage(SpriteLoadResult& result, const wxString& path, const WholeFile& file,
-                       const ProgressCallback& progress, DecodeBudget& budget)
+void LoadOrdinaryImage(SpriteLoadResult& result, const WholeFile& file, const ProgressCallback& progress,
+                       DecodeBudget& budget)
 {
     if (progress)
         progress(0, 0, "Loading image");
-    // The decoders size their buffers from the header without limit, and
-    // wxImage computes width * height * 3 in int: check first.
-    uint64_t width = 0, height = 0, area = 0;
-    if (PeekImageSize(file.data.get(), file.size, width, height, area)) {
-        if (width * height * 3 >= (uint64_t(1) << 31) || !budget.Charge(area, 1)) {
-            result.error = kTooLarge;
-            return;
-        }
-    }
+    // Decoded from the bytes already read, so what the size check saw is
+    // what is decoded.
     wxImage image;
-    if (!image.LoadFile(path, wxBITMAP_TYPE_ANY, -1)) {
+    switch (DecodeOrdinaryImage(file.data.get(), file.size, budget, image)) {
+    case ImageDecodeStatus::Ok:
+        break;
+    case ImageDecodeStatus::TooLarge:
+        result.error = kLoadTooLarge;
+        return;
+    case ImageDecodeStatus::Unreadable:
         result.error = kUnreadableImage;
         return;
     }
@@ -106,7 +69,7 @@ SpriteLoadResult Load(const wxString& path, const ProgressCallback& progress)
     }
 
     WholeFile file;
-    if (const char* error = ReadWholeFile(path, file)) {
+    if (const char* error = MessageFor(ReadWholeFile(path, file))) {
         result.error = error;
         return result;
     }
@@ -123,7 +86,7 @@ SpriteLoadResult Load(const wxString& path, const ProgressCallback& progress)
         DecodeBackground(result, file.data.get(), file.size, progress, budget);
         break;
     default:
-        LoadOrdinaryImage(result, path, file, progress, budget);
+        LoadOrdinaryImage(result, file, progress, budget);
         break;
     }
     return result;
@@ -166,15 +129,15 @@ SpriteLoadResult LoadSpriteFile(const wxString& path, const ProgressCallback& pr
             // memory) must not reach the document.
             for (const wxImage& frame : result.frames)
                 if (!frame.IsOk())
-                    return Failure(kNoMemory);
+                    return Failure(kLoadNoMemory);
             result.error.clear();
         } else {
             result.frames.clear();
         }
         return result;
     } catch (const std::bad_alloc&) {
-        return Failure(kNoMemory);
+        return Failure(kLoadNoMemory);
     } catch (const std::length_error&) {
-        return Failure(kNoMemory);
+        return Failure(kLoadNoMemory);
     }
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "document/bmp_sheet_format.h"
 #include "document/byte_buffer.h"
@@ -313,11 +314,13 @@ TEST_F(BmpSheet, HedDecidesHowTheSheetIsCut)
     ASSERT_TRUE(sheet.SaveFile(path, wxBITMAP_TYPE_BMP));
     const uint32_t big = 0xFFFFFFFF;
 
+    enum class Kind { File, Fifo, Folder };
     struct Case {
         const char* name;
         std::vector<uint8_t> hed;  // empty: no .hed file
         size_t frames;
         wxSize size;
+        Kind kind = Kind::File;
     };
     std::vector<uint8_t> eleven = Hed(2, 2, 6);
     eleven.pop_back();
@@ -338,12 +341,21 @@ TEST_F(BmpSheet, HedDecidesHowTheSheetIsCut)
         {"all 1", Hed(1, 1, 1), 1, wxSize(1, 1)},
         {"count past the cells", Hed(2, 2, 8), 8, wxSize(2, 2)},
         {"count 0xFFFFFFFF stops at 65535", Hed(1, 1, big), 65535, wxSize(1, 1)},
+        // Neither may be read: a FIFO would block the open until a writer came.
+        {"a FIFO", {}, 1, wxSize(6, 4), Kind::Fifo},
+        {"a folder", {}, 1, wxSize(6, 4), Kind::Folder},
     };
+    const std::string hedPath = (dir_ / "cells.hed").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(dir_ / "cells.hed");
+        fs::remove_all(hedPath);
         if (!c.hed.empty())
             WriteBytes(PathOf("cells.hed"), c.hed);
+        if (c.kind == Kind::Fifo) {
+            ASSERT_EQ(mkfifo(hedPath.c_str(), 0644), 0);
+        } else if (c.kind == Kind::Folder) {
+            ASSERT_EQ(mkdir(hedPath.c_str(), 0755), 0);
+        }
         const SpriteLoadResult result = LoadSpriteFile(path, {});
         ASSERT_TRUE(result.ok) << result.error;
         ASSERT_EQ(result.frames.size(), c.frames);
@@ -355,6 +367,7 @@ TEST_F(BmpSheet, HedDecidesHowTheSheetIsCut)
 
     // Frame k is the cell at column k % 3, row k / 3; frames past the cells
     // come out transparent.
+    fs::remove_all(hedPath);
     WriteBytes(PathOf("cells.hed"), Hed(2, 2, 8));
     const SpriteLoadResult cut = LoadSpriteFile(path, {});
     ASSERT_TRUE(cut.ok);
@@ -375,14 +388,15 @@ TEST_F(BmpSheet, ReaderChargesTheFramesAndCanBeCancelled)
     ASSERT_TRUE(sheet.SaveFile(path, wxBITMAP_TYPE_BMP));
     WriteBytes(PathOf("budget.hed"), Hed(4, 4, 1000));
 
-    DecodeBudget tight(1000 * 16 - 1);
+    // The 8 x 8 sheet itself is charged first, then the frames.
+    DecodeBudget tight(64 + 1000 * 16 - 1);
     SpriteLoadResult refused;
     LoadBmpSheet(refused, path, {}, tight);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, "The .hed file asks for more frames than can be loaded.");
     EXPECT_TRUE(refused.frames.empty());
 
-    DecodeBudget enough(1000 * 16);
+    DecodeBudget enough(64 + 1000 * 16);
     SpriteLoadResult loaded;
     LoadBmpSheet(loaded, path, {}, enough);
     ASSERT_TRUE(loaded.ok) << loaded.error;

@@ -14,6 +14,7 @@
 
 #include "document/byte_buffer.h"
 #include "document/scratch_dir.h"
+#include "document/sprite_file_test_util.h"
 
 namespace {
 
@@ -314,4 +315,41 @@ TEST(AppendFrameTest, GivesEveryFrameAnAlphaPlane)
     AppendFrame(frames, wxImage());
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_FALSE(frames[3].IsOk());
+}
+
+TEST(AlphaPlane, AddedAsInitAlphaWouldOrNotAtAll)
+{
+    // The plane wxImage::InitAlpha would give: the mask colour transparent,
+    // the mask gone.
+    wxImage masked = Source(false);
+    masked.SetRGB(1, 2, 1, 2, 3);
+    masked.SetMaskColour(1, 2, 3);
+    wxImage expected = masked.Copy();
+    expected.InitAlpha();
+    ASSERT_TRUE(InitAlphaChecked(masked));
+    EXPECT_FALSE(masked.HasMask());
+    EXPECT_EQ(std::vector<unsigned char>(masked.GetAlpha(), masked.GetAlpha() + 16),
+              std::vector<unsigned char>(expected.GetAlpha(), expected.GetAlpha() + 16));
+    wxImage own = Source(true);
+    ASSERT_TRUE(InitAlphaChecked(own));
+    EXPECT_EQ(own.GetAlpha(1, 1), 102);
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators abort on a failed allocation instead of failing it";
+#else
+    // Where the plane, or a copy, can't be had, nothing is half made.
+    const int side = 20000;
+    const size_t pixels = size_t(side) * side;
+    unsigned char* rgb = spritetest::UntouchedPixels(pixels * 3);
+    if (!rgb)
+        GTEST_SKIP() << "cannot reserve the address space";
+    EXPECT_TRUE(spritetest::InChildWithAddressSpaceLimit(size_t(64) << 20, [&] {
+        wxImage big(side, side, rgb, true);
+        std::vector<wxImage> frames;
+        AppendFrame(frames, big);
+        return !InitAlphaChecked(big) && !big.HasAlpha() && !CopyWithAlpha(big).IsOk() && frames.size() == 1 &&
+               !frames[0].IsOk();
+    }));
+    munmap(rgb, pixels * 3);
+#endif
 }

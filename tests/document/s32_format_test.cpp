@@ -193,6 +193,28 @@ TEST(S32Format, WriterRefusesWhatTheFileCannotHold)
     }
 }
 
+TEST(S32Format, WriterFailsCleanlyWithoutMemoryForAFramesCopy)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators abort on a failed allocation instead of failing it";
+#else
+    // A frame without alpha is encoded from a copy given one; a copy that
+    // can't be allocated fails the save instead of crashing it.
+    const int side = 20000;
+    const size_t bytes = size_t(side) * side * 3;
+    unsigned char* rgb = spritetest::UntouchedPixels(bytes);
+    if (!rgb)
+        GTEST_SKIP() << "cannot reserve the address space";
+    EXPECT_TRUE(spritetest::InChildWithAddressSpaceLimit(size_t(64) << 20, [&] {
+        std::vector<uint8_t> out;
+        wxString error;
+        return !EncodeS32({wxImage(side, side, rgb, true)}, out, error, {}) &&
+               error == "Could not convert frame 0 to PNG." && out.empty();
+    }));
+    munmap(rgb, bytes);
+#endif
+}
+
 TEST(S32Format, ReportsProgressAndStopsWhenCancelled)
 {
     std::mt19937 rng(10);

@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <wx/image.h>
 
@@ -74,6 +81,36 @@ inline testing::AssertionResult SameFrame(const wxImage& actual, const wxImage& 
                    << int(expected.GetData()[3 * i + 2]) << "," << e;
     }
     return testing::AssertionSuccess();
+}
+
+// Runs body in a child process whose address space may grow by at most
+// headroom bytes, so a larger allocation fails instead of being granted; true
+// when body returned true. Not for the sanitizer builds, whose allocators
+// abort on a failed allocation.
+inline bool InChildWithAddressSpaceLimit(size_t headroom, const std::function<bool()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        size_t pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%zu", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlimit limit{rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom,
+                           rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom};
+        _exit(pages != 0 && setrlimit(RLIMIT_AS, &limit) == 0 && body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Read-only address space that is never backed, for the pixels of a frame
+// too large to copy; null when it can't be reserved.
+inline unsigned char* UntouchedPixels(size_t bytes)
+{
+    void* p = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
 }
 
 }  // namespace spritetest

@@ -6,9 +6,15 @@
 
 #include <sys/stat.h>
 
+#include <wx/mstream.h>
+
 #include "document/byte_buffer.h"
+#include "document/image_header_size.h"
 #include "document/scratch_dir.h"
+#include "document/sprite_file_test_util.h"
 #include "document/sprite_loader.h"
+
+using spritetest::Bytes;
 
 namespace {
 
@@ -23,6 +29,37 @@ void PutBe32(std::vector<uint8_t>& b, size_t at, uint32_t v)
     b[at + 1] = uint8_t(v >> 16);
     b[at + 2] = uint8_t(v >> 8);
     b[at + 3] = uint8_t(v);
+}
+
+const char kUnreadable[] = "Could not read this image. The format may be unsupported or the file may be damaged.";
+const char kTooLarge[] = "The image is too large to load.";
+
+std::vector<uint8_t> Text(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// A BITMAPINFOHEADER of 24 bits a pixel.
+std::vector<uint8_t> DibHeader(int32_t width, int32_t height)
+{
+    return Bytes().U32(40).U32(uint32_t(width)).U32(uint32_t(height)).U16(1).U16(24).U32(0).U32(0).U32(0).U32(0).U32(0)
+        .U32(0).b;
+}
+
+// An icon (type 1) or cursor (type 2) directory, its images after it.
+std::vector<uint8_t> Icon(uint16_t type, const std::vector<std::vector<uint8_t>>& images)
+{
+    Bytes b;
+    b.U16(0).U16(type).U16(uint16_t(images.size()));
+    size_t offset = 6 + 16 * images.size();
+    for (const std::vector<uint8_t>& image : images) {
+        b.Raw({16, 16, 0, 0}).U16(1).U16(24).U32(uint32_t(image.size())).U32(uint32_t(offset));
+        offset += image.size();
+    }
+    for (const std::vector<uint8_t>& image : images)
+        b.Raw(image);
+    b.b.resize(b.size() + 32, 0);
+    return b.b;
 }
 
 // A small picture with distinct pixels; written as PNG under any name.
@@ -60,7 +97,9 @@ TEST(Loader, ReportsFilesItCannotRead)
         WriteRaw(dir.File(name), {});
     mkdir(dir.File("folder.s16").c_str(), 0755);
     mkdir(dir.File("folder.png").c_str(), 0755);
+    mkdir(dir.File("x.bmp").c_str(), 0755);
     mkfifo(dir.File("pipe.s16").c_str(), 0644);
+    mkfifo(dir.File("pipe.bmp").c_str(), 0644);
     mkfifo(dir.File("pipe").c_str(), 0644);
 
     const std::pair<std::string, const char*> cases[] = {
@@ -73,11 +112,14 @@ TEST(Loader, ReportsFilesItCannotRead)
         {dir.File("missing.s16"), "Could not open the file for reading."},
         {dir.File("missing.png"), "Could not open the file for reading."},
         {dir.File("missing"), "Could not open the file for reading."},
+        {dir.File("missing.bmp"), "Could not decode the BMP file."},
         // Not regular files: none may be read, hang or size a buffer.
         {dir.File("folder.s16"), "Could not open the file for reading."},
         {dir.File("folder.png"), "Could not open the file for reading."},
         {dir.File("pipe.s16"), "Could not open the file for reading."},
         {dir.File("pipe"), "Could not open the file for reading."},
+        {dir.File("x.bmp"), "Could not open the file for reading."},
+        {dir.File("pipe.bmp"), "Could not open the file for reading."},
         {"/dev/zero", "Could not open the file for reading."},
         {dir.path(), "Could not open the file for reading."},
     };
@@ -167,22 +209,171 @@ TEST(Loader, RefusesImagesTooLargeToHold)
         b.resize(b.size() + 4, 0);
         return b;
     };
+    auto bmp = [](int32_t w, int32_t h) {
+        Bytes b;
+        b.Raw({'B', 'M'}).U32(118).U32(0).U32(54).Raw(DibHeader(w, h));
+        b.b.resize(118, 0);
+        return b.b;
+    };
+    auto coreBmp = [](int16_t w, int16_t h) {  // a 12-byte header of int16 sides
+        Bytes b;
+        b.Raw({'B', 'M'}).U32(64).U32(0).U32(26).U32(12).U16(uint16_t(w)).U16(uint16_t(h)).U16(1).U16(24);
+        b.b.resize(64, 0);
+        return b.b;
+    };
+    auto tga = [](uint16_t w, uint16_t h) {
+        std::vector<uint8_t> b = Bytes().Raw({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}).U16(w).U16(h).Raw({24, 0}).b;
+        b.resize(b.size() + 32, 0);
+        return b;
+    };
+    auto pcx = [](uint16_t w, uint16_t h) {
+        std::vector<uint8_t> b = Bytes().Raw({10, 5, 1, 8}).U16(0).U16(0).U16(uint16_t(w - 1)).U16(uint16_t(h - 1)).b;
+        b.resize(128 + 16, 0);
+        b[65] = 3;
+        b[66] = uint8_t(w);
+        b[67] = uint8_t(w >> 8);
+        return b;
+    };
+    // Icons: the DIB's height counts the mask's rows too.
+    const std::vector<uint8_t> smallDib = [] {
+        std::vector<uint8_t> d = DibHeader(2, 4);
+        d.resize(d.size() + 2 * 4 + 2 * 4, 0);
+        return d;
+    }();
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"huge.png", png(60000, 60000)},
-        {"overflow.png", png(30000, 30000)},  // within the budget, but 3 bytes a pixel overflow int
+        {"overflow.png", png(30000, 30000)},  // past the budget, and 3 bytes a pixel overflow int too
         {"wide.png", png(0x7FFFFFFF, 1)},
         {"huge.gif", gif(65535, 65535)},
         {"huge.jpg", jpeg(65000, 65000)},
         {"huge.tif", tiff(50000, 50000)},
         {"named.s16.png", png(100000, 100000)},
+        {"photo.dib", bmp(20000, 20000)},
+        {"topdown.dib", bmp(20000, -20000)},
+        {"core.dib", coreBmp(20000, -20000)},
+        {"huge.ico", Icon(1, {DibHeader(20000, 40000)})},
+        {"huge.cur", Icon(2, {DibHeader(20000, 40000)})},
+        {"png.ico", Icon(1, {png(60000, 60000)})},
+        {"second.ico", Icon(1, {smallDib, DibHeader(20000, 40000)})},
+        {"huge.tga", tga(20000, 20000)},
+        {"huge.pcx", pcx(20000, 20000)},
+        // The reader drops the rest of the first line and takes the size
+        // from the next, after any comment lines.
+        {"second.ppm", Text("P6 1 1 255\n20000 20000\n255\n")},
+        {"comment.ppm", Text("P6\n# made here\n20000\r\n20000 255\n")},
+        // The BMP sheet route reads and checks its file the same way.
+        {"sheet.bmp", bmp(20000, 20000)},
+        {"icon.bmp", Icon(1, {DibHeader(20000, 40000)})},
+        {"png.bmp", png(60000, 60000)},
     };
     ScratchDir dir;
     for (const auto& [name, bytes] : cases) {
         WriteRaw(dir.File(name), bytes);
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
         EXPECT_FALSE(result.ok) << name;
-        EXPECT_EQ(result.error, "The image is too large to load.") << name;
+        EXPECT_EQ(result.error, kTooLarge) << name;
     }
+
+    // Refused by wxImage's int arithmetic alone when the budget would allow it.
+    const std::vector<uint8_t> overflow = png(30000, 30000);
+    DecodeBudget unlimited(UINT64_MAX);
+    wxImage image;
+    EXPECT_EQ(DecodeOrdinaryImage(overflow.data(), overflow.size(), unlimited, image), ImageDecodeStatus::TooLarge);
+    EXPECT_EQ(unlimited.Remaining(), UINT64_MAX);
+}
+
+// Content that only a decoder whose size isn't read from the header would
+// take (animated cursors, XPM, IFF) is refused before any decoder runs, as
+// is a PNM header whose run of comment lines would overflow the stack.
+TEST(Loader, RefusesImagesItCannotSizeFirst)
+{
+    // An animated cursor whose header claims 2^28 steps and frames.
+    const std::vector<uint8_t> ani = Bytes()
+                                         .Raw(Text("RIFF"))
+                                         .U32(4 + 8 + 36)
+                                         .Raw(Text("ACONanih"))
+                                         .U32(36)
+                                         .Raw(Bytes().U32(36).U32(1 << 28).U32(1 << 28).U32(0).U32(0).U32(0).U32(0).b)
+                                         .Raw(Bytes().U32(1).U32(1).b)
+                                         .b;
+    // An IFF ILBM whose bitmap header claims 20000 x 20000 in 24 planes.
+    const std::vector<uint8_t> iff = Bytes()
+                                         .Raw(Text("FORM"))
+                                         .Raw({0, 0, 0, 40})
+                                         .Raw(Text("ILBMBMHD"))
+                                         .Raw({0, 0, 0, 20, 0x4E, 0x20, 0x4E, 0x20, 0, 0, 0, 0, 24, 0, 0, 0, 0, 0, 1, 1,
+                                               0x4E, 0x20, 0x4E, 0x20})
+                                         .Raw(Text("BODY"))
+                                         .Raw({0, 0, 0, 4, 0, 0, 0, 0})
+                                         .b;
+    std::string comments;
+    for (int i = 0; i < 100000; ++i)
+        comments += "#\n";
+    ScratchDir dir;
+    wxImage picture(4, 2);
+    ASSERT_TRUE(picture.SaveFile(dir.File("small.xpm"), wxBITMAP_TYPE_XPM));
+
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"huge.ani", ani},
+        {"huge.xpm", Text("/* XPM */\nstatic char *x[] = {\n\"20000 20000 1 1\",\n\"a c #000000\",\n\"a\"};\n")},
+        {"huge.iff", iff},
+        {"comments.ppm", Text(comments + "P6\n1 1\n255\n\1\2\3")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        if (std::string(name) != "comments.ppm") {  // asking wx about that one is what overflows
+            wxMemoryInputStream stream(bytes.data(), bytes.size());
+            EXPECT_TRUE(wxImage::CanRead(stream)) << name << " is no image wx would decode";
+        }
+        EXPECT_TRUE(PeekImageClaims(bytes.data(), bytes.size()).empty()) << name << " is handed to a decoder";
+        WriteRaw(dir.File(name), bytes);
+    }
+    for (const char* name : {"huge.ani", "huge.xpm", "huge.iff", "comments.ppm", "small.xpm"}) {
+        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.error, kUnreadable) << name;
+    }
+    WriteRaw(dir.File("cursor.bmp"), ani);
+    EXPECT_EQ(LoadSpriteFile(dir.File("cursor.bmp"), {}).error, "Could not decode the BMP file.");
+}
+
+// Every format the size check follows still loads, each through its handler.
+TEST(Loader, LoadsEveryFormatItSizes)
+{
+    const wxImage picture = Picture(false);
+    // wx writes icons and cursors with fewer colours, and JPEG lossily.
+    const std::tuple<const char*, wxBitmapType, bool> cases[] = {
+        {"photo.dib", wxBITMAP_TYPE_BMP, true},  {"photo.ppm", wxBITMAP_TYPE_PNM, true},
+        {"photo.pcx", wxBITMAP_TYPE_PCX, true},  {"photo.tga", wxBITMAP_TYPE_TGA, true},
+        {"icon.ico", wxBITMAP_TYPE_ICO, false},  {"pointer.cur", wxBITMAP_TYPE_CUR, false},
+        {"photo.jpeg", wxBITMAP_TYPE_JPEG, false},
+    };
+    ScratchDir dir;
+    for (const auto& [name, type, exact] : cases) {
+        ASSERT_TRUE(picture.SaveFile(dir.File(name), type)) << name;
+        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        ASSERT_TRUE(result.ok) << name << ": " << result.error;
+        ASSERT_EQ(result.frames.size(), 1u);
+        const wxImage& frame = result.frames[0];
+        ASSERT_EQ(frame.GetSize(), picture.GetSize()) << name;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                EXPECT_EQ(frame.GetAlpha(x, y), 255) << name;
+                if (exact) {
+                    EXPECT_EQ(frame.GetRed(x, y), picture.GetRed(x, y)) << name;
+                    EXPECT_EQ(frame.GetGreen(x, y), picture.GetGreen(x, y)) << name;
+                    EXPECT_EQ(frame.GetBlue(x, y), picture.GetBlue(x, y)) << name;
+                }
+            }
+    }
+
+    // One red pixel; wx writes GIFs only from a palette.
+    WriteRaw(dir.File("dot.gif"), {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0x2C, 0,
+                                   0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B});
+    const SpriteLoadResult gif = LoadSpriteFile(dir.File("dot.gif"), {});
+    ASSERT_TRUE(gif.ok) << gif.error;
+    ASSERT_EQ(gif.frames[0].GetSize(), wxSize(1, 1));
+    EXPECT_EQ(gif.frames[0].GetRed(0, 0), 255);
+    EXPECT_EQ(gif.frames[0].GetGreen(0, 0), 0);
 }
 
 // Game extensions reach their readers with the bytes; whatever those say,
