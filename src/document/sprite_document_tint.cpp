@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "document/byte_buffer.h"
 #include "document/sprite_document.h"
 #include "tint/tint_image.h"
 
@@ -72,9 +73,8 @@ bool SpriteDocument::ApplyTint(std::vector<size_t> indices, const TintValues& ti
             wxImage source = frames[index];
             if (!source.HasAlpha()) {
                 source = tint::CopyImage(source);
-                if (!source.IsOk())
+                if (!source.IsOk() || !InitAlphaChecked(source))
                     return finish(ApplyTintOutcome::Failed);
-                source.InitAlpha();
             }
             wxImage result = tint::ApplyToImage(source, tint, rowProgress);
             if (!result.IsOk())
@@ -86,8 +86,12 @@ bool SpriteDocument::ApplyTint(std::vector<size_t> indices, const TintValues& ti
         for (size_t k = 0; k < n; ++k) {
             wxImage& frame = frames[indices[k]];
             frame = results[k];
+            // Dropped from the list first, so the frame's pixels are its own
+            // and the checked alpha needs no hidden copy. Without memory for
+            // it the frame keeps its opaque pixels.
+            results[k] = wxImage();
             if (frame.IsOk() && !frame.HasAlpha())
-                frame.InitAlpha();
+                InitAlphaChecked(frame);
         }
         return finish(ApplyTintOutcome::Applied);
     } catch (const std::bad_alloc&) {
