@@ -50,6 +50,7 @@ fuzz:
 	@set -e; for f in build/fuzz/fuzz/*_fuzzer; do \
 		[ -x "$$f" ] || continue; name=$$(basename $$f _fuzzer); \
 		mkdir -p build/fuzz/corpus/$$name; echo "== $$name"; \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
 			build/fuzz/corpus/$$name fuzz/corpus/$$name; \
 	done

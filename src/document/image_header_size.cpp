@@ -6,6 +6,8 @@
 #include <optional>
 
 #include <wx/mstream.h>
+#include <wx/stream.h>
+#include <wx/txtstrm.h>
 
 namespace {
 
@@ -95,6 +97,22 @@ std::optional<Size> Tga(const Bytes& b)
 {
     if (!b.Has(0, 18))
         return std::nullopt;
+    // Headers the toolkit's TGA reader would crash on are never handed to it:
+    // a colour map that doesn't start at entry 0 is written past its end, a
+    // colour-mapped image without a map is read through a null map, and some
+    // depths write an alpha plane the reader never made.
+    const unsigned mapType = b.data[1], imageType = b.data[2], mapBits = b.data[7], bits = b.data[16];
+    const bool mapped = mapType == 1;
+    if (mapped && b.Le16(3) != 0)
+        return std::nullopt;
+    const bool indexed = imageType == 1 || imageType == 9;
+    if (indexed && !mapped)
+        return std::nullopt;
+    const bool alphaMade = mapped ? mapBits == 16 || mapBits == 32 : bits == 16 || bits == 32;
+    const bool alphaWritten = ((indexed || imageType == 3 || imageType == 11) && bits == 16) ||
+                              ((imageType == 2 || imageType == 10) && (bits == 16 || bits == 32));
+    if (alphaWritten && !alphaMade)
+        return std::nullopt;
     return Sized(Side(int64_t(b.Le16(12)) - b.Le16(8)), Side(int64_t(b.Le16(14)) - b.Le16(10)));
 }
 
@@ -105,80 +123,47 @@ std::optional<Size> Pcx(const Bytes& b)
     return Sized(Side(int64_t(b.Le16(8)) - b.Le16(4) + 1), Side(int64_t(b.Le16(10)) - b.Le16(6) + 1));
 }
 
-// The PNM reader skips '#' lines (recursing once a line, so a long run of
-// them overflows the stack), takes "P" and its digit, drops the rest of that
-// line, skips '#' lines again and reads the next two words as unsigned longs
-// cut to 32 bits; '#' lines may follow before the maximum value. Its text
-// stream decodes what it reads (a byte order mark there switches it to
-// UTF-16), so only a header of plain ASCII is sized here.
+// The PNM header is read with the same text stream calls the toolkit's
+// reader makes, so the numbers are the ones it will use. Its reader skips
+// '#' lines by recursing once a line, so a long run of them would overflow
+// the stack: more than kMaxCommentLines in a row are refused. It divides by
+// the maximum value, so 0 there (also what its text stream gives once it has
+// met the end of the data) is refused too.
 std::optional<Size> Pnm(const Bytes& b)
 {
     constexpr int kMaxCommentLines = 1000;
-    auto plain = [](uint8_t c) { return c != 0 && c < 0x80; };
-    auto separator = [](uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    size_t at = 0;
-    // Up to and with "\n", "\r\n" or "\r".
-    auto skipLine = [&] {
-        while (b.Has(at, 1)) {
-            const uint8_t c = b.data[at++];
-            if (!plain(c))
-                return false;
-            if (c == '\n')
-                break;
-            if (c == '\r') {
-                if (b.Has(at, 1) && b.data[at] == '\n')
-                    ++at;
-                break;
-            }
-        }
-        return true;
-    };
+    wxMemoryInputStream memory(b.data, b.size);
+    wxBufferedInputStream stream(memory);
+    wxTextInputStream text(stream);
     auto skipComments = [&] {
-        for (int lines = 0; b.Has(at, 1) && b.data[at] == '#'; ++lines)
-            if (lines == kMaxCommentLines || !skipLine())
+        for (int lines = 0; stream.Peek() == '#'; ++lines) {
+            if (lines == kMaxCommentLines)
                 return false;
+            wxTextInputStream line(stream);
+            line.ReadLine();
+        }
         return true;
     };
-    // A word ends at a separator, which goes with it ("\r\n" whole); strtoul
-    // skips other white space, takes a sign and stops at the first non-digit.
-    auto number = [&](uint64_t& value) {
-        while (b.Has(at, 1) && separator(b.data[at]))
-            ++at;
-        const size_t begin = at;
-        while (b.Has(at, 1) && !separator(b.data[at])) {
-            if (!plain(b.data[at]))
-                return false;
-            ++at;
-        }
-        size_t i = begin;
-        const size_t end = at;
-        if (b.Has(at, 1) && b.data[at++] == '\r' && b.Has(at, 1) && b.data[at] == '\n')
-            ++at;
-        while (i < end && (b.data[i] == '\v' || b.data[i] == '\f'))
-            ++i;
-        const bool negative = i < end && b.data[i] == '-';
-        if (i < end && (b.data[i] == '-' || b.data[i] == '+'))
-            ++i;
-        uint64_t v = 0;
-        bool overflow = false;
-        for (; i < end && b.data[i] >= '0' && b.data[i] <= '9'; ++i) {
-            const unsigned digit = b.data[i] - '0';
-            if (v > (UINT64_MAX - digit) / 10)
-                overflow = true;
-            else
-                v = v * 10 + digit;
-        }
-        value = uint32_t(overflow ? UINT64_MAX : negative ? 0 - v : v);
-        return true;
-    };
-    uint64_t width = 0, height = 0;
-    if (!skipComments() || !b.Starts("P", at) || !b.Has(at, 2))
+    if (!skipComments())
         return std::nullopt;
-    at += 2;
-    if (!skipLine() || !skipComments() || !number(width) || !number(height) || !skipComments())
+    int kind = 0;
+    if (stream.GetC() == 'P')
+        kind = stream.GetC();
+    if (kind != '2' && kind != '3' && kind != '5' && kind != '6')
+        return std::nullopt;
+    text.ReadLine();
+    wxUint32 width = 0, height = 0;
+    wxUint16 maxValue = 0;
+    if (!skipComments())
+        return std::nullopt;
+    text >> width >> height;
+    if (!skipComments())
+        return std::nullopt;
+    text >> maxValue;
+    if (maxValue == 0)
         return std::nullopt;
     // wxImage::Create takes the sides as int.
-    return Sized(Side(int32_t(uint32_t(width))), Side(int32_t(uint32_t(height))));
+    return Sized(Side(int32_t(width)), Side(int32_t(height)));
 }
 
 bool Jpeg(const Bytes& b, uint64_t& w, uint64_t& h)
@@ -228,28 +213,113 @@ bool Tiff(const Bytes& b, uint64_t& w, uint64_t& h)
     const uint64_t count = big ? u64(ifd) : u16(ifd);
     const size_t entrySize = big ? 20 : 12;
     size_t at = size_t(ifd) + (big ? 8 : 2);
+    // The reader takes a size of any integer type and a tag given twice once,
+    // in an order not worth following: the largest of each is what counts.
     bool gotW = false, gotH = false;
+    w = h = 0;
     for (uint64_t i = 0; i < count && b.Has(at, entrySize); ++i, at += entrySize) {
         const uint32_t tag = u16(at), type = u16(at + 2);
+        if (tag != 256 && tag != 257)
+            continue;
         const size_t value = at + (big ? 12 : 8);
-        uint64_t v = type == 3 ? u16(value) : type == 4 ? u32(value) : type == 16 ? u64(value) : 0;
-        if (tag == 256) {
-            w = v;
-            gotW = true;
-        } else if (tag == 257) {
-            h = v;
-            gotH = true;
+        uint64_t v = 0;
+        switch (type) {
+        case 1:  // BYTE, SBYTE
+        case 6:
+            v = b.data[value];
+            break;
+        case 3:  // SHORT, SSHORT
+        case 8:
+            v = u16(value);
+            break;
+        case 4:  // LONG, SLONG
+        case 9:
+            v = u32(value);
+            break;
+        case 16:  // LONG8, SLONG8
+        case 17:
+            if (!big)
+                return false;
+            v = u64(value);
+            break;
+        default:
+            return false;
         }
+        uint64_t& side = tag == 256 ? w : h;
+        side = std::max(side, v);
+        (tag == 256 ? gotW : gotH) = true;
     }
     return gotW && gotH;
 }
 
+// The LZW codes of a frame, read as the toolkit's GIF decoder reads them.
+// Its decoder follows a code it hasn't defined yet into tables it never
+// filled, and with a starting code size above 11 past their end: such a
+// frame is never handed to it. The walk goes on to the end of the data,
+// past where the decoder may stop once the frame is full, so it refuses a
+// little more than it must.
+bool GifCodesAreSafe(const Bytes& b, size_t at, int bits)
+{
+    if (bits < 1 || bits > 11)
+        return false;
+    const int clear = 1 << bits, end = clear + 1;
+    int codeBits = bits + 1, next = clear + 2, last = -1;
+    int max = (1 << codeBits) - 1;
+    unsigned blockLeft = 0;
+    int restBits = 0;
+    unsigned lastByte = 0;
+    for (;;) {
+        // One code, low bits first, across sub-blocks; an empty or cut
+        // sub-block ends the frame.
+        unsigned code = (lastByte >> (8 - restBits)) & ((1u << codeBits) - 1);
+        bool ended = false;
+        while (codeBits > restBits) {
+            if (blockLeft == 0) {
+                // The decoder takes the end of the data for a sub-block's
+                // length and reads that many bytes onto its stack.
+                if (!b.Has(at, 1))
+                    return false;
+                blockLeft = b.data[at++];
+                if (blockLeft == 0 || !b.Has(at, blockLeft)) {
+                    ended = true;
+                    break;
+                }
+            }
+            lastByte = b.data[at++];
+            code += (lastByte & ((1u << (codeBits - restBits)) - 1)) << restBits;
+            --blockLeft;
+            restBits += 8;
+        }
+        if (ended || int(code) == end)
+            return true;
+        restBits -= codeBits;
+        if (int(code) == clear) {
+            codeBits = bits + 1;
+            next = clear + 2;
+            max = (1 << codeBits) - 1;
+            last = -1;
+            continue;
+        }
+        if (int(code) > next || (int(code) == next && last == -1))
+            return false;
+        if (last != -1) {
+            if (next > max)
+                return true;  // the decoder gives up on the frame by itself
+            ++next;
+            if (next > max && codeBits < 12) {
+                ++codeBits;
+                max = (1 << codeBits) - 1;
+            }
+        }
+        last = int(code);
+    }
+}
+
+// The decoder passes over stray bytes to the next block, reads a graphic
+// control block as a fixed six bytes whatever its size byte says, and takes
+// the first image it meets; only that one is decoded (see DecodeOrdinaryImage).
 bool Gif(const Bytes& b, uint64_t& w, uint64_t& h, uint64_t& area)
 {
-    const uint64_t screenW = b.Le16(6), screenH = b.Le16(8);
-    w = screenW;
-    h = screenH;
-    area = screenW * screenH;
     size_t at = 13;
     if (b.Has(10, 1) && (b.data[10] & 0x80))
         at += 3u << ((b.data[10] & 7) + 1);
@@ -260,25 +330,38 @@ bool Gif(const Bytes& b, uint64_t& w, uint64_t& h, uint64_t& area)
     };
     while (b.Has(at, 1)) {
         const uint8_t kind = b.data[at];
-        if (kind == 0x2C && b.Has(at, 10)) {
-            const uint64_t fw = b.Le16(at + 5), fh = b.Le16(at + 7);
-            area += fw * fh;
-            w = std::max(w, fw);
-            h = std::max(h, fh);
+        if (kind == 0x2C) {
+            if (!b.Has(at, 11))
+                return false;
+            w = b.Le16(at + 5);
+            h = b.Le16(at + 7);
+            // An empty frame would still get one pixel written.
+            if (w == 0 || h == 0)
+                return false;
+            area = w * h;
             const uint8_t flags = b.data[at + 9];
             at += 10;
             if (flags & 0x80)
                 at += 3u << ((flags & 7) + 1);
-            ++at;  // LZW minimum code size
-            skipBlocks(at);
-        } else if (kind == 0x21) {
-            at += 2;
-            skipBlocks(at);
+            if (!b.Has(at, 1))
+                return false;
+            const int bits = b.data[at];
+            return GifCodesAreSafe(b, at + 1, bits);
+        }
+        if (kind == 0x21) {
+            if (b.Has(at + 1, 1) && b.data[at + 1] == 0xF9) {
+                at += 8;
+            } else {
+                at += 2;
+                skipBlocks(at);
+            }
+        } else if (kind == 0x3B) {
+            return false;
         } else {
-            break;
+            ++at;
         }
     }
-    return true;
+    return false;
 }
 
 std::optional<Size> SizeFor(wxBitmapType type, const Bytes& b)
@@ -298,7 +381,8 @@ std::optional<Size> SizeFor(wxBitmapType type, const Bytes& b)
             return std::nullopt;
         return Sized(width, height);
     case wxBITMAP_TYPE_GIF:
-        Gif(b, width, height, area);
+        if (!Gif(b, width, height, area))
+            return std::nullopt;
         return Size{width, height, area};
     case wxBITMAP_TYPE_PNM:
         return Pnm(b);
@@ -360,6 +444,17 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
     if (!budget.Charge(area, 1))
         return ImageDecodeStatus::TooLarge;
     for (const ImageClaim& claim : claims) {
+        if (claim.type == wxBITMAP_TYPE_GIF && size >= 6) {
+            // Marked as a still picture, the decoder stops after the first
+            // image, the one sized and checked here; later frames are never
+            // shown and would be decoded unchecked.
+            std::vector<uint8_t> still(data, data + size);
+            std::memcpy(still.data() + 3, "87a", 3);
+            wxMemoryInputStream stream(still.data(), still.size());
+            if (image.LoadFile(stream, claim.type, -1))
+                return ImageDecodeStatus::Ok;
+            continue;
+        }
         wxMemoryInputStream stream(data, size);
         if (image.LoadFile(stream, claim.type, -1))
             return ImageDecodeStatus::Ok;

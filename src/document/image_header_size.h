@@ -10,8 +10,8 @@
 
 // A wxImage handler that would read an ordinary image file, with the pixels
 // its decoder would allocate, read from the header before any decoder runs:
-// width x height of the largest single image, area in all (a GIF decodes
-// every frame, an icon its mask too).
+// width x height of the largest single image, area in all (an icon decodes
+// its mask too).
 struct ImageClaim {
     wxBitmapType type;
     uint64_t width;
@@ -29,6 +29,6 @@ enum class ImageDecodeStatus { Ok, TooLarge, Unreadable };
 
 // Decodes an ordinary image from memory through the handlers PeekImageClaims
 // finds, in turn, once the largest size among them has passed wxImage's int
-// size arithmetic and been charged to the budget. Every frame of a GIF
-// counts; only the first comes back.
+// size arithmetic and been charged to the budget. Only the first image of a
+// GIF is decoded, counted and returned.
 ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBudget& budget, wxImage& image);

@@ -306,6 +306,14 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
                                          .Raw(Text("BODY"))
                                          .Raw({0, 0, 0, 4, 0, 0, 0, 0})
                                          .b;
+    auto gifFrame = [](uint8_t w, uint8_t h, uint8_t bits, std::vector<uint8_t> codes) {
+        std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, w, 0, h, 0, 0,
+                                  bits, uint8_t(codes.size())};
+        b.insert(b.end(), codes.begin(), codes.end());
+        b.push_back(0);
+        b.push_back(0x3B);
+        return b;
+    };
     std::string comments;
     for (int i = 0; i < 100000; ++i)
         comments += "#\n";
@@ -318,6 +326,15 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         {"huge.xpm", Text("/* XPM */\nstatic char *x[] = {\n\"20000 20000 1 1\",\n\"a c #000000\",\n\"a\"};\n")},
         {"huge.iff", iff},
         {"comments.ppm", Text(comments + "P6\n1 1\n255\n\1\2\3")},
+        // The decoder divides by the maximum value.
+        {"max0.ppm", Text(std::string("P6\n1 1\n0\n\1\2\3"))},
+        {"maxunreadable.ppm", Text(std::string("P6\n# c\n5 3\n\316\3115\n\0\0\0"))},
+        // The GIF decoder would follow a code it never defined into tables it
+        // never filled, index past them with a code size above 11, or write
+        // a pixel into an empty frame.
+        {"undefined.gif", gifFrame(2, 2, 2, {0x7C, 0x01})},  // clear, then code 7 while 6 is next
+        {"wide_codes.gif", gifFrame(2, 2, 12, {0x00, 0x10})},
+        {"empty.gif", gifFrame(0, 2, 2, {0x4C, 0x01})},
     };
     for (const auto& [name, bytes] : cases) {
         if (std::string(name) != "comments.ppm") {  // asking wx about that one is what overflows
@@ -327,7 +344,9 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         EXPECT_TRUE(PeekImageClaims(bytes.data(), bytes.size()).empty()) << name << " is handed to a decoder";
         WriteRaw(dir.File(name), bytes);
     }
-    for (const char* name : {"huge.ani", "huge.xpm", "huge.iff", "comments.ppm", "small.xpm"}) {
+    for (const char* name :
+         {"huge.ani", "huge.xpm", "huge.iff", "comments.ppm", "max0.ppm", "maxunreadable.ppm", "undefined.gif",
+          "wide_codes.gif", "empty.gif", "small.xpm"}) {
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.error, kUnreadable) << name;

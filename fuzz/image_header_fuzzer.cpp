@@ -1,0 +1,32 @@
+// Feeds arbitrary bytes to the ordinary-image size check and, within a small
+// budget, to the decoders it lets through: a decoded image must never be
+// larger than what the check charged for it.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "document/image_header_size.h"
+#include "support/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    EnsureWxReady();
+    wxLogNull quiet;
+    uint64_t largest = 0;
+    for (const ImageClaim& claim : PeekImageClaims(data, size))
+        largest = std::max(largest, claim.area);
+    const uint64_t limit = uint64_t(1) << 20;
+    DecodeBudget budget(limit);
+    wxImage image;
+    const ImageDecodeStatus status = DecodeOrdinaryImage(data, size, budget, image);
+    if (status == ImageDecodeStatus::Ok) {
+        if (!image.IsOk() || uint64_t(image.GetWidth()) * uint64_t(image.GetHeight()) > largest)
+            __builtin_trap();
+    } else if (image.IsOk()) {
+        __builtin_trap();
+    }
+    return 0;
+}
