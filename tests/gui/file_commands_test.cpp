@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <glib.h>
+
 #include <wx/app.h>
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
@@ -14,6 +16,7 @@
 #include "app/main_frame.h"
 #include "app/open_result.h"
 #include "app/save_target.h"
+#include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
 #include "views/sprite_grid_panel.h"
@@ -367,6 +370,46 @@ TEST(FileCommands, ACancelledLoadShowsNothingAndChangesNothing)
         ExpectEditedDocumentKept(*frame);
         EXPECT_TRUE(RecentEntries(*frame).empty());
     }
+}
+
+gboolean PressCancelOnce(gpointer pressed)
+{
+    *static_cast<bool*>(pressed) = gui::PressProgressCancel();
+    return G_SOURCE_REMOVE;
+}
+
+// Cancel pressed in the progress dialog of a real load, through the open
+// command's own path.
+TEST(FileCommands, CancellingTheLoadKeepsTheDocumentAndTheRecentList)
+{
+    gui::TempDir dir;
+    SpriteDocument sprite;
+    for (int i = 0; i < 40; ++i)
+        sprite.frames.push_back(gui::SolidFrame(32, 32, wxColour(i * 6, 0, 0)));
+    std::vector<uint8_t> bytes;
+    wxString error;
+    ASSERT_TRUE(sprite.EncodeS16(0, bytes, error, {})) << error;
+    {
+        wxFFile file(dir.File("walk.s16"), "wb");
+        ASSERT_TRUE(file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size());
+    }
+    gui::MainFrameFixture frame;
+    frame->AddRecentFile("/work/other.s16");
+    MakeEditedDocument(*frame);
+    gui::ScriptedPrompts prompts;
+    gui::ImmediateProgress immediate;
+    bool pressed = false;
+    // Runs when the progress dialog first lets the event loop run.
+    const guint source = g_idle_add(PressCancelOnce, &pressed);
+    frame->OpenFile(dir.File("walk.s16"));
+    if (!pressed)
+        g_source_remove(source);
+
+    ASSERT_TRUE(pressed) << "the progress dialog was not shown";
+    EXPECT_TRUE(prompts.messages.empty());
+    ExpectEditedDocumentKept(*frame);
+    EXPECT_EQ(RecentEntries(*frame), std::vector<wxString>{"/work/other.s16"});
+    EXPECT_TRUE(frame->IsEnabled());
 }
 
 TEST(FileCommands, OpenChecksThePixelLayoutOfTheFile)
