@@ -2,8 +2,6 @@
 
 #include <set>
 
-#include <glib.h>
-
 #include <wx/app.h>
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
@@ -372,12 +370,6 @@ TEST(FileCommands, ACancelledLoadShowsNothingAndChangesNothing)
     }
 }
 
-gboolean PressCancelOnce(gpointer pressed)
-{
-    *static_cast<bool*>(pressed) = gui::PressProgressCancel();
-    return G_SOURCE_REMOVE;
-}
-
 // Cancel pressed in the progress dialog of a real load, through the open
 // command's own path.
 TEST(FileCommands, CancellingTheLoadKeepsTheDocumentAndTheRecentList)
@@ -398,14 +390,10 @@ TEST(FileCommands, CancellingTheLoadKeepsTheDocumentAndTheRecentList)
     MakeEditedDocument(*frame);
     gui::ScriptedPrompts prompts;
     gui::ImmediateProgress immediate;
-    bool pressed = false;
-    // Runs when the progress dialog first lets the event loop run.
-    const guint source = g_idle_add(PressCancelOnce, &pressed);
+    gui::CancelWhenProgressShows cancel;
     frame->OpenFile(dir.File("walk.s16"));
-    if (!pressed)
-        g_source_remove(source);
 
-    ASSERT_TRUE(pressed) << "the progress dialog was not shown";
+    ASSERT_TRUE(cancel.pressed) << "the progress dialog was not shown";
     EXPECT_TRUE(prompts.messages.empty());
     ExpectEditedDocumentKept(*frame);
     EXPECT_EQ(RecentEntries(*frame), std::vector<wxString>{"/work/other.s16"});

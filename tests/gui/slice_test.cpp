@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -144,4 +146,34 @@ TEST(SliceCommand, NoFrameOrCancelChangesNothing)
     EXPECT_EQ(frame->document.frames.size(), 1u);
     EXPECT_TRUE(frame->document.undoStack.empty());
     EXPECT_FALSE(frame->document.modified);
+}
+
+// Cancel pressed in the progress dialog while the pieces are cut.
+TEST(SliceCommand, ACancelledSliceChangesNothing)
+{
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    gui::ImmediateProgress immediate;
+    frame->document.frames.push_back(gui::SolidFrame(64, 64, *wxBLUE));
+    frame->grid->Reload(false);
+    frame->grid->SelectOnly(0, true);
+    std::unique_ptr<gui::CancelWhenProgressShows> cancel;
+    prompts.modalAnswers.push_back([&](wxDialog& d) {
+        auto& dialog = dynamic_cast<SliceDialog&>(d);
+        Type(dialog, dialog.widthSpin, 4);
+        Type(dialog, dialog.heightSpin, 4);
+        Type(dialog, dialog.countSpin, 256);
+        PressOk(dialog);
+        cancel = std::make_unique<gui::CancelWhenProgressShows>();
+        return wxID_OK;
+    });
+    gui::SendCommand(frame.get(), ID_SLICE);
+
+    ASSERT_TRUE(cancel && cancel->pressed) << "the progress dialog was not shown";
+    ASSERT_EQ(frame->document.frames.size(), 1u);
+    EXPECT_EQ(frame->document.frames[0].GetSize(), wxSize(64, 64));
+    EXPECT_TRUE(frame->document.undoStack.empty());
+    EXPECT_FALSE(frame->document.modified);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(frame->IsEnabled());
 }

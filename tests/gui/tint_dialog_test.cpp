@@ -553,16 +553,6 @@ TEST_F(TintCommandFixture, ClosingChangesNothingEvenWhileASearchRuns)
     EXPECT_FALSE(frame->document.modified);
 }
 
-namespace {
-
-gboolean PressCancelOnce(gpointer pressed)
-{
-    *static_cast<bool*>(pressed) = gui::PressProgressCancel();
-    return G_SOURCE_REMOVE;
-}
-
-}  // namespace
-
 // Cancel pressed at the first step of the recolouring.
 TEST_F(TintCommandFixture, CancelledApplyLeavesTheFramesAndSaysSo)
 {
@@ -570,22 +560,18 @@ TEST_F(TintCommandFixture, CancelledApplyLeavesTheFramesAndSaysSo)
     frame->grid->selection = {0, 1, 2};
     frame->UpdateTitle();
     const wxString title = frame->GetTitle();
-    bool pressed = false;
-    guint source = 0;
+    std::unique_ptr<gui::CancelWhenProgressShows> cancel;
     prompts.modalAnswers.push_back([&](wxDialog& dialog) {
         auto& d = dynamic_cast<TintDialog&>(dialog);
         d.applyToChoice->SetSelection(1);
         for (size_t i = 0; i < 5; ++i)
             Driver::Spin(d.tintSpins[i], TintValues{150, 120, 128, 190, 140}[i]);
-        // Runs when the progress dialog first lets the event loop run.
-        source = g_idle_add(PressCancelOnce, &pressed);
+        cancel = std::make_unique<gui::CancelWhenProgressShows>();
         return int(wxID_OK);
     });
     gui::SendCommand(frame.get(), ID_HSL_TO_TINT);
-    if (!pressed)
-        g_source_remove(source);
 
-    ASSERT_TRUE(pressed) << "the progress dialog was not shown";
+    ASSERT_TRUE(cancel && cancel->pressed) << "the progress dialog was not shown";
     EXPECT_EQ(Status(), "TINT cancelled; frames are unchanged.");
     for (size_t i = 0; i < originals.size(); ++i)
         EXPECT_TRUE(SameImage(frame->document.frames[i], originals[i])) << "frame " << i;

@@ -246,6 +246,24 @@ bool PressProgressCancel()
     return false;
 }
 
+CancelWhenProgressShows::CancelWhenProgressShows()
+{
+    source_ = g_idle_add(
+        [](gpointer self) -> gboolean {
+            auto* me = static_cast<CancelWhenProgressShows*>(self);
+            me->ran = true;
+            me->pressed = PressProgressCancel();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+CancelWhenProgressShows::~CancelWhenProgressShows()
+{
+    if (!ran)
+        g_source_remove(source_);
+}
+
 TempDir::TempDir()
 {
     const wxString base = wxFileName::GetTempDir() + "/quorvel-gui-XXXXXX";

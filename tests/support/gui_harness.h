@@ -100,6 +100,23 @@ private:
 // no progress dialog is shown.
 bool PressProgressCancel();
 
+// While it lives, Cancel is pressed in the progress dialog the first time
+// the event loop runs idle (an operation's dialog lets it run at its first
+// step); pressed says whether a dialog was there to press.
+class CancelWhenProgressShows {
+public:
+    CancelWhenProgressShows();
+    ~CancelWhenProgressShows();
+    CancelWhenProgressShows(const CancelWhenProgressShows&) = delete;
+    CancelWhenProgressShows& operator=(const CancelWhenProgressShows&) = delete;
+
+    bool pressed = false;
+    bool ran = false;
+
+private:
+    unsigned source_ = 0;
+};
+
 // A fresh empty folder under the test's temporary area, removed at scope end.
 class TempDir {
 public:
