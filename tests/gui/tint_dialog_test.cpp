@@ -211,6 +211,31 @@ TEST(TintDialog, ConstructionForEveryDocumentShape)
     }
 }
 
+// Slider events arriving in one event-loop pass recompute the HSL previews
+// once, for the latest value, when the pass ends.
+TEST(TintDialog, SliderEventsInOnePassRecomputeThePreviewsOnceForTheLatestValue)
+{
+    const SpriteDocument document = DocumentOf({gui::SpriteLikeFrame(90, 120)});
+    TintDialog d(nullptr, document, 0, 1);
+    const wxImage before = d.sourcePreviews[1]->image;
+    const wxImage stripBefore = d.stripPreviews[1]->image;
+    for (int value : {10, 20, 30}) {
+        d.hslSliders[0]->SetValue(value);
+        wxCommandEvent event(wxEVT_SLIDER, d.hslSliders[0]->GetId());
+        event.SetInt(value);
+        event.SetEventObject(d.hslSliders[0]);
+        d.hslSliders[0]->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(d.hsl.hue, value);
+        EXPECT_TRUE(d.sourcePreviews[1]->image.IsSameAs(before)) << "recomputed at " << value;
+        EXPECT_TRUE(d.stripPreviews[1]->image.IsSameAs(stripBefore)) << "recomputed at " << value;
+    }
+    EXPECT_TRUE(d.hslPreviewsQueued);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_FALSE(d.hslPreviewsQueued);
+    EXPECT_TRUE(SameImage(d.sourcePreviews[1]->image, tint::AdjustImageHsl(document.frames[0], {30, 0, 0})));
+    EXPECT_TRUE(SameImage(d.stripPreviews[1]->image, tint::AdjustImageHsl(tint::HueStrip(), {30, 0, 0})));
+}
+
 TEST(TintDialog, HslChangeSearchesAndUpdatesEveryPreview)
 {
     const SpriteDocument document = DocumentOf({gui::SpriteLikeFrame(90, 120)});
