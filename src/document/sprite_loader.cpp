@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <wx/log.h>
+
 #include "document/background_format.h"
 #include "document/bmp_sheet_format.h"
 #include "document/byte_buffer.h"
@@ -122,6 +124,10 @@ int SpriteReaderCodeForPath(const wxString& path)
 
 SpriteLoadResult LoadSpriteFile(const wxString& path, const ProgressCallback& progress)
 {
+    // The readers report through the result; the toolkit's decoders log
+    // their own complaints as well, which the program would show as more
+    // message boxes, even after a load that worked.
+    wxLogNull quiet;
     try {
         SpriteLoadResult result = Load(path, progress);
         if (result.ok) {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
@@ -309,7 +310,8 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
     auto gifFrame = [](uint8_t w, uint8_t h, uint8_t bits, std::vector<uint8_t> codes) {
         std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, w, 0, h, 0, 0,
                                   bits, uint8_t(codes.size())};
-        b.insert(b.end(), codes.begin(), codes.end());
+        for (uint8_t code : codes)
+            b.push_back(code);
         b.push_back(0);
         b.push_back(0x3B);
         return b;
@@ -409,4 +411,53 @@ TEST(Loader, HandsGameFilesToTheirReaders)
         EXPECT_NE(result.error, "Could not read this image. The format may be unsupported or the file may be damaged.")
             << name;
     }
+}
+
+namespace {
+
+// Counts what would reach the user as a toolkit message box.
+class CountingLog : public wxLog {
+public:
+    int warnings = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            ++warnings;
+    }
+};
+
+}  // namespace
+
+// A damaged file is reported once, through the result: the toolkit's
+// decoders log their own errors too, which would show as a second message.
+TEST(Loader, DamagedImagesAreReportedOnlyThroughTheResult)
+{
+    ScratchDir dir;
+    wxImage picture(8, 8);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::vector<uint8_t> png(out.GetLength());
+    out.CopyTo(png.data(), png.size());
+    png.resize(png.size() - 20);  // the image data cut short
+    WriteRaw(dir.File("cut.png"), png);
+    WriteRaw(dir.File("cut.bmp"), png);
+    // One red pixel and no trailer: it loads, and the decoder complains.
+    WriteRaw(dir.File("open.gif"), {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0x2C,
+                                    0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0});
+
+    CountingLog counting;
+    wxLog* previous = wxLog::SetActiveTarget(&counting);
+    const bool wasLogging = wxLog::EnableLogging(true);  // the test binary mutes it
+    for (const char* name : {"cut.png", "cut.bmp"}) {
+        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_FALSE(result.error.empty()) << name;
+    }
+    const SpriteLoadResult gif = LoadSpriteFile(dir.File("open.gif"), {});
+    wxLog::EnableLogging(wasLogging);
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(counting.warnings, 0);
+    EXPECT_TRUE(gif.ok) << gif.error;
 }
