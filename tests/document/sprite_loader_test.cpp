@@ -440,7 +440,8 @@ TEST(Loader, DamagedImagesAreReportedOnlyThroughTheResult)
     ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));
     std::vector<uint8_t> png(out.GetLength());
     out.CopyTo(png.data(), png.size());
-    png.resize(png.size() - 20);  // the image data cut short
+    ASSERT_GT(png.size(), 40u);
+    png.erase(png.end() - 20, png.end());  // the image data cut short
     WriteRaw(dir.File("cut.png"), png);
     WriteRaw(dir.File("cut.bmp"), png);
     // One red pixel and no trailer: it loads, and the decoder complains.
