@@ -4,6 +4,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/imagpng.h>
 #include <wx/statusbr.h>
 
@@ -392,6 +393,53 @@ TEST(Export, ACancelKeepsTheWrittenFiles)
     }
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(frame->document.modified);
+}
+
+// A PNG encoder that fails and, like the real ones, says so in the log.
+class FailingPngHandler : public wxPNGHandler {
+public:
+    FailingPngHandler()
+    {
+        SetName("PNG file that cannot be encoded");
+        wxImage::GetHandlers().Insert(this);
+    }
+    ~FailingPngHandler() override { wxImage::GetHandlers().DeleteObject(this); }
+    bool SaveFile(wxImage*, wxOutputStream&, bool) override
+    {
+        wxLogError("PNG: could not encode.");
+        return false;
+    }
+};
+
+// Counts what the toolkit would show as message boxes of its own.
+class CountingLog : public wxLog {
+public:
+    int warnings = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            ++warnings;
+    }
+};
+
+// A frame that cannot be encoded is reported once, by the command.
+TEST(Export, AFailedEncodingIsReportedOnce)
+{
+    gui::TempDir dir;
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    AddFrames(*frame, 2);
+    prompts.folderAnswers.push_back(dir.path());
+    FailingPngHandler failing;
+    CountingLog counting;
+    wxLog* previous = wxLog::SetActiveTarget(&counting);
+    gui::SendCommand(frame.get(), ID_EXPORT_ALL);
+    wxLog::SetActiveTarget(previous);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Could not export 2 frames.");
+    EXPECT_EQ(counting.warnings, 0);
 }
 
 TEST(Export, AnUnwritableTargetIsCounted)
