@@ -395,35 +395,6 @@ TEST(Export, ACancelKeepsTheWrittenFiles)
     EXPECT_FALSE(frame->document.modified);
 }
 
-// A PNG encoder that fails and, like the real ones, says so in the log.
-class FailingPngHandler : public wxPNGHandler {
-public:
-    FailingPngHandler()
-    {
-        SetName("PNG file that cannot be encoded");
-        wxImage::GetHandlers().Insert(this);
-    }
-    ~FailingPngHandler() override { wxImage::GetHandlers().DeleteObject(this); }
-    bool SaveFile(wxImage*, wxOutputStream&, bool) override
-    {
-        wxLogError("PNG: could not encode.");
-        return false;
-    }
-};
-
-// Counts what the toolkit would show as message boxes of its own.
-class CountingLog : public wxLog {
-public:
-    int warnings = 0;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Warning)
-            ++warnings;
-    }
-};
-
 // A frame that cannot be encoded is reported once, by the command.
 TEST(Export, AFailedEncodingIsReportedOnce)
 {
@@ -432,8 +403,8 @@ TEST(Export, AFailedEncodingIsReportedOnce)
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 2);
     prompts.folderAnswers.push_back(dir.path());
-    FailingPngHandler failing;
-    CountingLog counting;
+    gui::FailingPngEncoder failing;
+    gui::CountingLog counting;
     wxLog* previous = wxLog::SetActiveTarget(&counting);
     gui::SendCommand(frame.get(), ID_EXPORT_ALL);
     wxLog::SetActiveTarget(previous);

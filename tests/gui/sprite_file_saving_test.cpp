@@ -148,6 +148,26 @@ TEST(SpriteFileSaving, FailuresShowSaveFailedAndLeaveTheDocumentAlone)
     }
 }
 
+// An S32 frame the PNG encoder refuses gives one "Save Failed", with no
+// message of the toolkit's own beside it.
+TEST(SpriteFileSaving, AFailedEncodingIsReportedOnce)
+{
+    gui::TempDir dir;
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    EditedDocument(*frame, {gui::SolidFrame(4, 4, *wxGREEN)});
+    gui::FailingPngEncoder failing;
+    gui::CountingLog counting;
+    wxLog* previous = wxLog::SetActiveTarget(&counting);
+    SaveSpriteFile(*frame, dir.File("a.s32"), SpriteFormatS32);
+    wxLog::SetActiveTarget(previous);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "Save Failed");
+    EXPECT_EQ(counting.warnings, 0);
+    ExpectDocumentUnchanged(*frame);
+    EXPECT_FALSE(wxFileExists(dir.File("a.s32")));
+}
+
 // The write itself fails part way (the file size limit), in a child process
 // so the limit can't touch the test run; the old file must survive.
 TEST(SpriteFileSaving, AFailedWriteLeavesTheExistingFileUntouched)

@@ -264,6 +264,30 @@ CancelWhenProgressShows::~CancelWhenProgressShows()
         g_source_remove(source_);
 }
 
+FailingPngEncoder::FailingPngEncoder()
+{
+    SetName("PNG file that cannot be encoded");
+    // First in the list, so it is found before the real one.
+    wxImage::GetHandlers().Insert(this);
+}
+
+FailingPngEncoder::~FailingPngEncoder()
+{
+    wxImage::GetHandlers().DeleteObject(this);
+}
+
+bool FailingPngEncoder::SaveFile(wxImage*, wxOutputStream&, bool)
+{
+    wxLogError("PNG: could not encode.");
+    return false;
+}
+
+void CountingLog::DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&)
+{
+    if (level <= wxLOG_Warning)
+        ++warnings;
+}
+
 TempDir::TempDir()
 {
     const wxString base = wxFileName::GetTempDir() + "/quorvel-gui-XXXXXX";

@@ -10,6 +10,8 @@
 #include <wx/arrstr.h>
 #include <wx/colour.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include "app/prompts.h"
@@ -115,6 +117,25 @@ public:
 
 private:
     unsigned source_ = 0;
+};
+
+// While it lives, PNG encoding fails, and says so in the log as the
+// toolkit's encoders do.
+class FailingPngEncoder : public wxPNGHandler {
+public:
+    FailingPngEncoder();
+    ~FailingPngEncoder() override;
+    bool SaveFile(wxImage* image, wxOutputStream& stream, bool verbose) override;
+};
+
+// A log target counting what the toolkit would show as message boxes of its
+// own (warnings and errors).
+class CountingLog : public wxLog {
+public:
+    int warnings = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override;
 };
 
 // A fresh empty folder under the test's temporary area, removed at scope end.
