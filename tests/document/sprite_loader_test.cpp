@@ -14,6 +14,7 @@
 #include "document/scratch_dir.h"
 #include "document/sprite_file_test_util.h"
 #include "document/sprite_loader.h"
+#include "support/counting_log.h"
 
 using spritetest::Bytes;
 
@@ -412,23 +413,6 @@ TEST(Loader, HandsGameFilesToTheirReaders)
             << name;
     }
 }
-
-namespace {
-
-// Counts what would reach the user as a toolkit message box.
-class CountingLog : public wxLog {
-public:
-    int warnings = 0;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Warning)
-            ++warnings;
-    }
-};
-
-}  // namespace
 
 // A damaged file is reported once, through the result: the toolkit's
 // decoders log their own errors too, which would show as a second message.

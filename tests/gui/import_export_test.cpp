@@ -404,7 +404,7 @@ TEST(Export, AFailedEncodingIsReportedOnce)
     AddFrames(*frame, 2);
     prompts.folderAnswers.push_back(dir.path());
     gui::FailingPngEncoder failing;
-    gui::CountingLog counting;
+    CountingLog counting;
     wxLog* previous = wxLog::SetActiveTarget(&counting);
     gui::SendCommand(frame.get(), ID_EXPORT_ALL);
     wxLog::SetActiveTarget(previous);

@@ -3,7 +3,6 @@
 #include <climits>
 #include <memory>
 
-#include <wx/button.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
@@ -112,11 +111,7 @@ TEST(ProgressReporterTest, CancelStopsThisAndEveryLaterCall)
     ASSERT_TRUE(progress(1, 10, "a.s16"));
     wxGenericProgressDialog* dialog = FindProgressDialog();
     ASSERT_NE(dialog, nullptr);
-    auto* cancel = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
-    ASSERT_NE(cancel, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-    click.SetEventObject(cancel);
-    cancel->ProcessWindowEvent(click);
+    ASSERT_TRUE(gui::PressProgressCancel());
 
     EXPECT_FALSE(progress(1, 10, "a.s16"));  // even a call the dialog would not redraw for
     EXPECT_TRUE(reporter->cancelled);
@@ -177,15 +172,7 @@ TEST(ProgressReporterTest, CancelEndsALoadWithCancelledAndNoMessage)
             wxMilliSleep(2);
             const bool go = reporter(value, total, message);
             if (!pressed)
-                if (wxGenericProgressDialog* dialog = FindProgressDialog(); dialog && dialog->IsShown()) {
-                    auto* cancel = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton);
-                    if (cancel) {
-                        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-                        click.SetEventObject(cancel);
-                        cancel->GetEventHandler()->ProcessEvent(click);
-                        pressed = true;
-                    }
-                }
+                pressed = gui::PressProgressCancel();
             return go;
         };
         result = LoadSpriteFile(path, slow);

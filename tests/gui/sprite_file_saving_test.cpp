@@ -11,7 +11,6 @@
 #include <random>
 #include <string>
 
-#include <wx/button.h>
 #include <wx/filefn.h>
 #include <wx/progdlg.h>
 
@@ -157,7 +156,7 @@ TEST(SpriteFileSaving, AFailedEncodingIsReportedOnce)
     gui::ScriptedPrompts prompts;
     EditedDocument(*frame, {gui::SolidFrame(4, 4, *wxGREEN)});
     gui::FailingPngEncoder failing;
-    gui::CountingLog counting;
+    CountingLog counting;
     wxLog* previous = wxLog::SetActiveTarget(&counting);
     SaveSpriteFile(*frame, dir.File("a.s32"), SpriteFormatS32);
     wxLog::SetActiveTarget(previous);
@@ -207,20 +206,10 @@ namespace {
 // Presses Cancel in the progress dialog as soon as one shows.
 gboolean PressCancel(gpointer pressed)
 {
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxGenericProgressDialog);
-        if (!dialog || !dialog->IsShown())
-            continue;
-        auto* button = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton);
-        if (!button)
-            continue;
-        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-        *static_cast<bool*>(pressed) = true;
-        return G_SOURCE_REMOVE;
-    }
-    return G_SOURCE_CONTINUE;
+    if (!gui::PressProgressCancel())
+        return G_SOURCE_CONTINUE;
+    *static_cast<bool*>(pressed) = true;
+    return G_SOURCE_REMOVE;
 }
 
 }  // namespace

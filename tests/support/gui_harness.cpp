@@ -282,12 +282,6 @@ bool FailingPngEncoder::SaveFile(wxImage*, wxOutputStream&, bool)
     return false;
 }
 
-void CountingLog::DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&)
-{
-    if (level <= wxLOG_Warning)
-        ++warnings;
-}
-
 TempDir::TempDir()
 {
     const wxString base = wxFileName::GetTempDir() + "/quorvel-gui-XXXXXX";

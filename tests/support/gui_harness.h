@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "app/prompts.h"
+#include "support/counting_log.h"
 
 class MainFrame;
 class wxWindow;
@@ -126,16 +127,6 @@ public:
     FailingPngEncoder();
     ~FailingPngEncoder() override;
     bool SaveFile(wxImage* image, wxOutputStream& stream, bool verbose) override;
-};
-
-// A log target counting what the toolkit would show as message boxes of its
-// own (warnings and errors).
-class CountingLog : public wxLog {
-public:
-    int warnings = 0;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override;
 };
 
 // A fresh empty folder under the test's temporary area, removed at scope end.
