@@ -86,9 +86,8 @@ void SetPixelRate(benchmark::State& state)
                                                     benchmark::Counter::kIsRate);
 }
 
-void BM_BlkLoad(benchmark::State& state)
+void LoadEach(benchmark::State& state, const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t>& bytes = BlkBytes();
     for (auto _ : state) {
         DecodeBudget budget;
         SpriteLoadResult result;
@@ -98,6 +97,11 @@ void BM_BlkLoad(benchmark::State& state)
         benchmark::DoNotOptimize(result.frames);
     }
     SetPixelRate(state);
+}
+
+void BM_BlkLoad(benchmark::State& state)
+{
+    LoadEach(state, BlkBytes());
 }
 
 // The bound: copying the decoded image's RGB and alpha bytes once.
@@ -121,16 +125,7 @@ void BM_BlkSave(benchmark::State& state)
 
 void BM_Blk32Load(benchmark::State& state)
 {
-    const std::vector<uint8_t>& bytes = Blk32Bytes();
-    for (auto _ : state) {
-        DecodeBudget budget;
-        SpriteLoadResult result;
-        DecodeBackground(result, bytes.data(), bytes.size(), {}, budget);
-        if (!result.ok)
-            state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(result.frames);
-    }
-    SetPixelRate(state);
+    LoadEach(state, Blk32Bytes());
 }
 
 // The bound: wx decoding the same PNG tiles, nothing else.

@@ -18,6 +18,7 @@
 #include "app/frame_edits.h"
 #include "app/main_frame.h"
 #include "document/sheet_slicing.h"
+#include "support/gui_bench_session.h"
 
 namespace {
 
@@ -127,17 +128,11 @@ BENCHMARK(BM_BoundMemcpySheet)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
+    GuiBenchSession session(argc, argv);
+    if (!session.Started())
         return 2;
-    wxLog::EnableLogging(false);
-    wxInitAllImageHandlers();
-    wxEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    wxEventLoopBase::SetActive(nullptr);
-    wxEntryCleanup();
     return 0;
 }

@@ -26,6 +26,7 @@
 
 #include "app/main_frame.h"
 #include "document/sprite_document.h"
+#include "support/gui_bench_session.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
@@ -324,20 +325,14 @@ BENCHMARK(BM_PlaybackRate)->DenseRange(0, 7)->ArgName("step")->Iterations(1)->Us
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
+    GuiBenchSession session(argc, argv);
+    if (!session.Started())
         return 2;
-    wxLog::EnableLogging(false);
-    wxInitAllImageHandlers();
-    wxEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (Rig().frame)
         Rig().frame->Destroy();
     Pump(100);
-    wxEventLoopBase::SetActive(nullptr);
-    wxEntryCleanup();
     return 0;
 }

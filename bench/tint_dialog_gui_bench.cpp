@@ -22,6 +22,7 @@
 #include "app/tint_preview.h"
 #include "document/sprite_document.h"
 #include "gui/sprite_like_frame.h"
+#include "support/gui_bench_session.h"
 #include "tint/hsl_adjust.h"
 #include "tint/tint_image.h"
 
@@ -122,17 +123,11 @@ BENCHMARK(BM_BoundMemcpySource)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
+    GuiBenchSession session(argc, argv);
+    if (!session.Started())
         return 2;
-    wxLog::EnableLogging(false);
-    wxInitAllImageHandlers();
-    wxEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    wxEventLoopBase::SetActive(nullptr);
-    wxEntryCleanup();
     return 0;
 }
