@@ -318,7 +318,7 @@ bool GifCodesAreSafe(const Bytes& b, size_t at, int bits)
 // The decoder passes over stray bytes to the next block, reads a graphic
 // control block as a fixed six bytes whatever its size byte says, and takes
 // the first image it meets; only that one is decoded (see DecodeOrdinaryImage).
-bool Gif(const Bytes& b, uint64_t& w, uint64_t& h, uint64_t& area)
+std::optional<Size> Gif(const Bytes& b)
 {
     size_t at = 13;
     if (b.Has(10, 1) && (b.data[10] & 0x80))
@@ -332,21 +332,18 @@ bool Gif(const Bytes& b, uint64_t& w, uint64_t& h, uint64_t& area)
         const uint8_t kind = b.data[at];
         if (kind == 0x2C) {
             if (!b.Has(at, 11))
-                return false;
-            w = b.Le16(at + 5);
-            h = b.Le16(at + 7);
+                return std::nullopt;
+            const Size size = Sized(b.Le16(at + 5), b.Le16(at + 7));
             // An empty frame would still get one pixel written.
-            if (w == 0 || h == 0)
-                return false;
-            area = w * h;
+            if (size.area == 0)
+                return std::nullopt;
             const uint8_t flags = b.data[at + 9];
             at += 10;
             if (flags & 0x80)
                 at += 3u << ((flags & 7) + 1);
-            if (!b.Has(at, 1))
-                return false;
-            const int bits = b.data[at];
-            return GifCodesAreSafe(b, at + 1, bits);
+            if (!b.Has(at, 1) || !GifCodesAreSafe(b, at + 1, b.data[at]))
+                return std::nullopt;
+            return size;
         }
         if (kind == 0x21) {
             if (b.Has(at + 1, 1) && b.data[at + 1] == 0xF9) {
@@ -356,17 +353,17 @@ bool Gif(const Bytes& b, uint64_t& w, uint64_t& h, uint64_t& area)
                 skipBlocks(at);
             }
         } else if (kind == 0x3B) {
-            return false;
+            return std::nullopt;
         } else {
             ++at;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 std::optional<Size> SizeFor(wxBitmapType type, const Bytes& b)
 {
-    uint64_t width = 0, height = 0, area = 0;
+    uint64_t width = 0, height = 0;
     switch (type) {
     case wxBITMAP_TYPE_BMP:
         return Dib(b, 14, false);
@@ -381,9 +378,7 @@ std::optional<Size> SizeFor(wxBitmapType type, const Bytes& b)
             return std::nullopt;
         return Sized(width, height);
     case wxBITMAP_TYPE_GIF:
-        if (!Gif(b, width, height, area))
-            return std::nullopt;
-        return Size{width, height, area};
+        return Gif(b);
     case wxBITMAP_TYPE_PNM:
         return Pnm(b);
     case wxBITMAP_TYPE_PCX:
