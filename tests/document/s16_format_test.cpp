@@ -409,18 +409,13 @@ TEST(S16Format, ReportsProgressAndStopsWhenCancelled)
     }
 }
 
-// Writes the fuzz seeds from our writers' output when asked:
-// QUORVEL_WRITE_FUZZ_SEEDS=<repo>/fuzz/corpus document_tests --gtest_filter='*FuzzSeeds*'
+// Writes the fuzz seeds from our writers' output when asked (see FuzzSeedFolder).
 TEST(S16Format, FuzzSeeds)
 {
-    const char* root = std::getenv("QUORVEL_WRITE_FUZZ_SEEDS");
-    if (!root)
+    const std::filesystem::path dir = FuzzSeedFolder("s16");
+    if (dir.empty())
         GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
-    const std::filesystem::path dir = std::filesystem::path(root) / "s16";
-    std::filesystem::create_directories(dir);
-    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    };
+    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) { WriteSeed(dir, name, bytes); };
     std::mt19937 rng(99);
     const std::vector<wxImage> small = {TwoByTwo(), RandomFrame(5, 3, rng), RandomFrame(1, 7, rng)};
     wxImage sprite(12, 10, true);

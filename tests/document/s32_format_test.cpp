@@ -238,18 +238,13 @@ TEST(S32Format, ReportsProgressAndStopsWhenCancelled)
     EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Decoding frames", "1/3 Decoding frames"}));
 }
 
-// Writes the fuzz seeds from our writer's output when asked:
-// QUORVEL_WRITE_FUZZ_SEEDS=<repo>/fuzz/corpus document_tests --gtest_filter='*FuzzSeeds*'
+// Writes the fuzz seeds from our writer's output when asked (see FuzzSeedFolder).
 TEST(S32Format, FuzzSeeds)
 {
-    const char* root = std::getenv("QUORVEL_WRITE_FUZZ_SEEDS");
-    if (!root)
+    const std::filesystem::path dir = FuzzSeedFolder("s32");
+    if (dir.empty())
         GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
-    const std::filesystem::path dir = std::filesystem::path(root) / "s32";
-    std::filesystem::create_directories(dir);
-    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    };
+    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) { WriteSeed(dir, name, bytes); };
     std::mt19937 rng(98);
     write("one-2x2", Encode({RandomFrame(2, 2, rng)}));
     write("three", Encode({RandomFrame(3, 5, rng), RandomFrame(1, 1, rng), RandomFrame(6, 2, rng, false)}));
