@@ -438,19 +438,18 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
     }
     if (!budget.Charge(area, 1))
         return ImageDecodeStatus::TooLarge;
+    std::vector<uint8_t> still;
     for (const ImageClaim& claim : claims) {
+        const uint8_t* bytes = data;
         if (claim.type == wxBITMAP_TYPE_GIF && size >= 6) {
             // Marked as a still picture, the decoder stops after the first
             // image, the one sized and checked here; later frames are never
             // shown and would be decoded unchecked.
-            std::vector<uint8_t> still(data, data + size);
+            still.assign(data, data + size);
             std::memcpy(still.data() + 3, "87a", 3);
-            wxMemoryInputStream stream(still.data(), still.size());
-            if (image.LoadFile(stream, claim.type, -1))
-                return ImageDecodeStatus::Ok;
-            continue;
+            bytes = still.data();
         }
-        wxMemoryInputStream stream(data, size);
+        wxMemoryInputStream stream(bytes, size);
         if (image.LoadFile(stream, claim.type, -1))
             return ImageDecodeStatus::Ok;
     }
