@@ -22,7 +22,7 @@ namespace {
 
 SettingsLinkFunction g_link;
 SettingsSyncFunction g_sync;
-int g_lockWaitMs = 2000;
+int g_lockWaitMs = 1000;
 
 // The file's text: the bytes decoded by their byte-order mark (UTF-8 when
 // there is none and they are valid UTF-8, else Latin-1), then given to the

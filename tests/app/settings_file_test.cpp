@@ -167,11 +167,13 @@ TEST(SettingsFile, UnwritableFolderFailsOnceWithoutLeavingFiles)
     mkdir((t / "ro").c_str(), 0700);
     Put(t / "ro/preferences.ini", "[Appearance]\nTheme=light\n");
     chmod((t / "ro").c_str(), 0500);
-    for (const std::string path : {t / "ro/preferences.ini", std::string("/proc/self/preferences.ini")}) {
+    Put(t / "file", "a file where the settings folder should be");
+    for (const std::string path :
+         {t / "ro/preferences.ini", std::string("/proc/self/preferences.ini"), t / "file/preferences.ini"}) {
         SCOPED_TRACE(path);
         const std::string before = Bytes(path);
         auto settings = Reopen(path);
-        if (access(wxFileName(path).GetPath().c_str(), W_OK) == 0 && path.rfind("/proc", 0) != 0)
+        if (path == t / "ro/preferences.ini" && access((t / "ro").c_str(), W_OK) == 0)
             continue;  // root writes in a 0500 folder; /proc stands for it
         EXPECT_FALSE(AddRecent(*settings, "/sprites/a.s16"));
         EXPECT_FALSE(SetTheme(*settings, "dark"));
@@ -182,6 +184,7 @@ TEST(SettingsFile, UnwritableFolderFailsOnceWithoutLeavingFiles)
         EXPECT_EQ(Bytes(path), before);
     }
     EXPECT_EQ(Listing(t / "ro"), std::vector<std::string>{"preferences.ini"});
+    EXPECT_EQ(Bytes(t / "file"), "a file where the settings folder should be");
 }
 
 TEST(SettingsFile, NewFileGetsTheUmaskModeAndAnExistingFileKeepsItsMode)
@@ -268,7 +271,7 @@ TEST(SettingsFile, AHeldLockDelaysThenFailsTheWrite)
     EXPECT_EQ(Bytes(path), "[Appearance]\nTheme=light\n");
     close(held);
     EXPECT_TRUE(SetTheme(*settings, "dark"));
-    SetSettingsLockWait(2000);
+    SetSettingsLockWait(1000);
 }
 
 TEST(SettingsFile, ReadsAnyMarkedEncodingAndWritesUtf8)
