@@ -97,7 +97,7 @@ std::vector<wxString> RecentMenuLabels(const std::vector<wxString>& paths)
         // A tab would split the label into text and accelerator, a line
         // break make the item several lines tall.
         const wxString name = ControlsAsSpaces(names[i]);
-        wxString label = ShortenInMiddle(name, kRecentLabelLength);
+        wxString label = name;  // the file name stays whole; only its folder is shortened
         if (!folder.empty()) {
             const size_t room = kRecentLabelLength > label.length() + 3 ? kRecentLabelLength - label.length() - 3 : 0;
             label += " - " + ShortenInMiddle(folder, std::max(room, kMinFolderLength));

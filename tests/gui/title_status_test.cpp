@@ -128,13 +128,13 @@ TEST(RecentFiles, MenuLabels)
         // Every control character is a space, so an item stays one line.
         {{"/m/a\nb\rc\x7f" "d.s16", "/x\ny/w.s16", "/z/w.s16"}, {"a b c d.s16", "w.s16 - x y", "w.s16 - z"}},
         {{wxString::FromUTF8("/m/a\xc2\x85" "b\xe2\x80\xa8" "c.s16")}, {"a b c.s16"}},
-        // Long labels lose the middle of the folder, then of the name.
+        // Long labels lose the middle of the folder; the file name stays whole.
         {{"/" + wxString('d', 200) + "/walk.c16", "/e/walk.c16"},
          {"walk.c16 - " + wxString('d', 34) + wxUniChar(0x2026) + wxString('d', 34), "walk.c16 - e"}},
         {{"/a/" + wxString('n', 70) + ".s16", "/" + wxString('d', 50) + "/" + wxString('n', 70) + ".s16"},
          {wxString('n', 70) + ".s16 - a",
           wxString('n', 70) + ".s16 - " + wxString('d', 5) + wxUniChar(0x2026) + wxString('d', 6)}},
-        {{"/a/" + wxString('n', 200) + ".s16"}, {wxString('n', 39) + wxUniChar(0x2026) + wxString('n', 36) + ".s16"}},
+        {{"/a/" + wxString('n', 200) + ".s16"}, {wxString('n', 200) + ".s16"}},
         {{}, {}},
     };
     for (const auto& c : cases)
