@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/prompts.h"
 #include "app/recent_files.h"
+#include "app/settings.h"
 #include "app/status_texts.h"
 #include "views/sprite_grid_panel.h"
 
@@ -26,9 +27,10 @@ void MainFrame::UpdateStatus()
 
 void MainFrame::AddRecentFile(const wxString& path)
 {
-    fileHistory.AddFileToHistory(NormalizedFilePath(path));
+    const wxString full = NormalizedFilePath(path);
+    fileHistory.AddFileToHistory(full);
     RebuildRecentMenu();
-    SaveRecentFiles();
+    SaveRecentFiles({RecentChange::Kind::Add, full});
 }
 
 void MainFrame::RebuildRecentMenu()
@@ -55,16 +57,42 @@ void MainFrame::RebuildRecentMenu()
     recentMenu->Append(ID_CLEAR_RECENT, "&Clear Recent Files", wxEmptyString);
 }
 
-void MainFrame::SaveRecentFiles()
+void MainFrame::SaveRecentFiles(const RecentChange& change)
 {
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
         return;
-    const wxString oldPath = config->GetPath();
-    config->SetPath("/RecentFiles");
-    fileHistory.Save(*config);
-    config->SetPath(oldPath);
-    config->Flush();
+    const size_t maxFiles = size_t(fileHistory.GetMaxFiles());
+    UpdateSettings(*config, [&](wxConfigBase& settings) {
+        WriteRecentList(settings, ApplyRecentChange(ReadRecentList(settings, maxFiles), change, maxFiles), maxFiles);
+    });
+    // Another instance's entries may have joined the list.
+    std::vector<wxString> shown;
+    for (size_t i = 0; i < fileHistory.GetCount(); ++i)
+        shown.push_back(fileHistory.GetHistoryFile(i));
+    if (ReadRecentList(*config, maxFiles) != shown) {
+        const wxString oldPath = config->GetPath();
+        config->SetPath("/RecentFiles");
+        fileHistory.Load(*config);
+        config->SetPath(oldPath);
+        RebuildRecentMenu();
+    }
+    ShowSettingsNotice();
+}
+
+void MainFrame::ShowSettingsNotice()
+{
+    auto* settings = dynamic_cast<SettingsFile*>(wxConfigBase::Get(false));
+    if (!settings)
+        return;
+    const wxString notice = settings->TakeNotice();
+    if (notice.empty())
+        return;
+    // After the command's own status update, which would cover it at once.
+    CallAfter([this, notice] {
+        if (GetStatusBar())
+            SetStatusText(notice, 0);
+    });
 }
 
 void MainFrame::OnClearRecent(wxCommandEvent&)
@@ -72,7 +100,7 @@ void MainFrame::OnClearRecent(wxCommandEvent&)
     while (fileHistory.GetCount() > 0)
         fileHistory.RemoveFileFromHistory(0);
     RebuildRecentMenu();
-    SaveRecentFiles();
+    SaveRecentFiles({RecentChange::Kind::Clear, wxString()});
 }
 
 void MainFrame::OnOpenRecent(wxCommandEvent& event)
@@ -91,5 +119,5 @@ void MainFrame::OnOpenRecent(wxCommandEvent& event)
                          wxOK | wxICON_INFORMATION);
     fileHistory.RemoveFileFromHistory(size_t(index));
     RebuildRecentMenu();
-    SaveRecentFiles();
+    SaveRecentFiles({RecentChange::Kind::Remove, path});
 }

@@ -102,6 +102,8 @@ bool QuorvelApp::OnInit()
         frame->OpenFile(fileToOpen);
         fileToOpen.clear();
     }
+    // A settings file too large to read is said once the window is up.
+    frame->ShowSettingsNotice();
     return true;
 }
 
