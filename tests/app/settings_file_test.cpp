@@ -168,7 +168,7 @@ TEST(SettingsFile, UnwritableFolderFailsOnceWithoutLeavingFiles)
     Put(t / "ro/preferences.ini", "[Appearance]\nTheme=light\n");
     chmod((t / "ro").c_str(), 0500);
     Put(t / "file", "a file where the settings folder should be");
-    for (const std::string path :
+    for (const std::string& path :
          {t / "ro/preferences.ini", std::string("/proc/self/preferences.ini"), t / "file/preferences.ini"}) {
         SCOPED_TRACE(path);
         const std::string before = Bytes(path);
