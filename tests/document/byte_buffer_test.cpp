@@ -421,7 +421,8 @@ TEST(PendingWrite, PreparesItsFileInTheTargetsFolder)
 
 // The bytes reach the disk before the rename makes them the file, the rename
 // before the save reports success; a file that can't be synced never
-// replaces the old one.
+// replaces the old one, while a folder that can't be synced doesn't undo a
+// rename that has happened.
 TEST(WriteFile, SyncsTheFileBeforeTheRenameAndTheFolderAfter)
 {
     ScratchDir dir;
@@ -539,7 +540,8 @@ TEST(WriteFile, RemovesTheLeftoversOfKilledSavesOfTheSameTarget)
     ASSERT_EQ(dir.Entries().size(), 3u);  // the target, the live save's and the killed one's
 
     const std::vector<std::string> kept = {
-        // Ours, and one of a live process.
+        // This process's own, as if another save of ours were under way
+        // (the live child's is there too).
         prefix + machine + "-" + std::to_string(getpid()) + "-0badf00d.tmp",
         // A dead process's file of another target, or of another machine.
         ".walk.blk32.quorvel-" + machine + "-" + deadPid + "-0badf00d.tmp",
@@ -553,7 +555,7 @@ TEST(WriteFile, RemovesTheLeftoversOfKilledSavesOfTheSameTarget)
     };
     for (const std::string& name : kept)
         WriteRaw(dir.File(name), kOld);
-    // Nor is a link with the pattern's name.
+    // A link with the pattern's name stays too.
     const std::string link = prefix + machine + "-" + deadPid + "-00000000.tmp";
     ASSERT_EQ(symlink("walk.blk.bak", dir.File(link).c_str()), 0);
 
