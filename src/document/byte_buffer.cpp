@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,22 +171,107 @@ bool ResolveTarget(const std::string& path, std::string& target)
     return false;
 }
 
+uint32_t Fnv1a(const std::string& text, uint32_t hash = 2166136261u)
+{
+    for (const unsigned char c : text)
+        hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+// A process id only means something on the machine, and in the pid
+// namespace, that wrote it: a folder shared over the network or with a
+// container also holds other systems' temporary files, which must stay.
+const std::string& MachineTag()
+{
+    static const std::string tag = [] {
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        char ns[64] = {};
+        [[maybe_unused]] const ssize_t length = readlink("/proc/self/ns/pid", ns, sizeof ns - 1);
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", unsigned(Fnv1a(ns, Fnv1a(host))));
+        return std::string(hex);
+    }();
+    return tag;
+}
+
+// ".<name>.quorvel-" for the target: every temporary file of that target, of
+// any process, starts with it. A long name is shortened with a hash of the
+// whole name so the full temporary name stays within NAME_MAX.
+std::string TempPrefix(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.size() > 200) {
+        char hash[10];
+        std::snprintf(hash, sizeof hash, "~%08x", unsigned(Fnv1a(base)));
+        base = base.substr(0, 190) + hash;
+    }
+    return "." + base + ".quorvel-";
+}
+
+// The pid of a name that is prefix + "<machine>-<pid>-<random>.tmp" with our
+// machine tag and 8 lower-case hex digits of random; 0 for any other name.
+pid_t TempOwner(std::string_view name, const std::string& prefix)
+{
+    const std::string& machine = MachineTag();
+    if (!name.starts_with(prefix) || !name.substr(prefix.size()).starts_with(machine + "-"))
+        return 0;
+    name.remove_prefix(prefix.size() + machine.size() + 1);
+    uint64_t pid = 0;
+    size_t digits = 0;
+    while (digits < name.size() && digits < 10 && name[digits] >= '0' && name[digits] <= '9')
+        pid = pid * 10 + uint64_t(name[digits++] - '0');
+    if (digits == 0 || name[0] == '0' || pid > uint64_t(INT32_MAX))
+        return 0;
+    name.remove_prefix(digits);
+    if (name.size() != 1 + 8 + 4 || name[0] != '-' || !name.ends_with(".tmp"))
+        return 0;
+    for (const char c : name.substr(1, 8))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return 0;
+    return pid_t(pid);
+}
+
+// Removes the temporary files of target that a process which no longer
+// exists left behind (a save killed midway). A live process's file stays,
+// our own and that of an unrelated process that reuses a dead one's pid too,
+// and so does anything that isn't a regular file of exactly our pattern.
+void RemoveDeadLeftovers(const std::string& target)
+{
+    const std::string dir = DirectoryOf(target);
+    const std::string prefix = TempPrefix(target);
+    DIR* folder = opendir(dir.c_str());
+    if (!folder)
+        return;
+    const int dirFd = dirfd(folder);
+    const pid_t self = getpid();
+    while (const dirent* entry = readdir(folder)) {
+        const pid_t owner = TempOwner(entry->d_name, prefix);
+        if (owner <= 0 || owner == self)
+            continue;
+        if (kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(dirFd, entry->d_name, 0);
+    }
+    closedir(folder);
+}
+
 // A fresh file beside target, made with O_EXCL so nothing existing is reused;
 // mode 0666 lets the umask (and a default ACL) decide for a new file.
 int CreateTempBeside(const std::string& target, std::string& temp)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string dir = DirectoryOf(target);
-    const size_t slash = target.rfind('/');
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base.size() > 200)
-        base.resize(200);
+    const std::string stem = DirectoryOf(target) + "/" + TempPrefix(target) + MachineTag() + "-" +
+                             std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[40];
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        std::snprintf(suffix, sizeof suffix, ".%x%x%04x.tmp", unsigned(getpid()), unsigned(ticks & 0xFFFFF),
-                      counter.fetch_add(1) & 0xFFFF);
-        temp = dir + "/." + base + suffix;
+        char random[16];
+        std::snprintf(random, sizeof random, "%08x",
+                      unsigned(uint32_t(ticks) * 2654435761u) ^ (counter.fetch_add(1) * 40503u));
+        temp = stem + random + ".tmp";
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
@@ -192,6 +280,15 @@ int CreateTempBeside(const std::string& target, std::string& temp)
     }
     temp.clear();
     return -1;
+}
+
+FileSyncFunction g_sync;
+
+bool SyncToDisk(int fd, const std::string& path, bool directory)
+{
+    if (g_sync)
+        return g_sync(fd, path.c_str(), directory);
+    return fsync(fd) == 0;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size)
@@ -214,6 +311,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
 }
 
 }  // namespace
+
+void SetFileSyncFunction(FileSyncFunction sync)
+{
+    g_sync = std::move(sync);
+}
 
 bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
 {
@@ -244,6 +346,7 @@ bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>&
         return false;
     }
 
+    RemoveDeadLeftovers(target_);
     const int fd = CreateTempBeside(target_, temp_);
     if (fd < 0) {
         error = kOpenMessage;
@@ -256,7 +359,7 @@ bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>&
         ok = fchmod(fd, existing.st_mode & 07777) == 0;
     }
     ok = ok && WriteAll(fd, bytes.data(), bytes.size());
-    ok = ok && fsync(fd) == 0;
+    ok = ok && SyncToDisk(fd, temp_, false);
     ok = close(fd) == 0 && ok;
     if (!ok) {
         Abort();
@@ -280,9 +383,10 @@ bool PendingFileWrite::Commit(wxString& error)
     temp_.clear();
     // The rename is only durable once the folder is on disk too. It has
     // happened either way, so a folder that can't be synced is not a failure.
-    const int dir = open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = DirectoryOf(target_);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        fsync(dir);
+        SyncToDisk(dir, folder, true);
         close(dir);
     }
     return true;

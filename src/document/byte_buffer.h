@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,16 @@ bool ReadFileStart(const wxString& path, uint8_t* buffer, size_t count);
 // Replaces the file at path (the real file, when path is a symlink) with the
 // whole vector, through a temporary file beside it, so a failure midway leaves
 // the old file as it was. On failure error gets the user's message.
+// Temporary files of this target that a killed save left behind are removed
+// on the way (see PendingFileWrite::Prepare).
 bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error);
+
+// The fsync of a replacement's temporary file before it is renamed (directory
+// false) and of the folder after the rename (directory true), with fd open on
+// path; replaceable so tests can see the order of the steps and fail one. An
+// empty function restores fsync.
+using FileSyncFunction = std::function<bool(int fd, const char* path, bool directory)>;
+void SetFileSyncFunction(FileSyncFunction sync);
 
 // A replacement of one file, prepared first and put in place later, so two
 // files that belong together (a sheet and its .hed) change together or not
@@ -60,7 +70,10 @@ public:
     PendingFileWrite(const PendingFileWrite&) = delete;
     PendingFileWrite& operator=(const PendingFileWrite&) = delete;
 
-    // Writes bytes somewhere beside path; the target is not touched yet.
+    // Writes bytes to a temporary file in the target's folder, named
+    // ".<name>.quorvel-<machine>-<pid>-<random>.tmp"; the target is not
+    // touched yet. Such files of the same target whose process is gone
+    // (killed during a save) are removed first.
     bool Prepare(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error);
     // Puts the prepared bytes in place of the target.
     bool Commit(wxString& error);

@@ -408,38 +408,3 @@ TEST(S16Format, ReportsProgressAndStopsWhenCancelled)
         EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Decoding frames", "1/3 Decoding frames"}));
     }
 }
-
-// Writes the fuzz seeds from our writers' output when asked (see FuzzSeedFolder).
-TEST(S16Format, FuzzSeeds)
-{
-    const std::filesystem::path dir = FuzzSeedFolder("s16");
-    if (dir.empty())
-        GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
-    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) { WriteSeed(dir, name, bytes); };
-    std::mt19937 rng(99);
-    const std::vector<wxImage> small = {TwoByTwo(), RandomFrame(5, 3, rng), RandomFrame(1, 7, rng)};
-    wxImage sprite(12, 10, true);
-    sprite.InitAlpha();
-    for (int y = 2; y < 8; ++y)
-        for (int x = 3; x < 11 - y % 3; ++x) {
-            sprite.SetRGB(x, y, uint8_t(20 * x), uint8_t(25 * y), 128);
-            sprite.SetAlpha(x, y, 255);
-        }
-    for (int is555 : {0, 1}) {
-        const std::string layout = is555 ? "555" : "565";
-        write("s16-2x2-" + layout, EncodeWith(SpriteFormatS16, {TwoByTwo()}, is555));
-        write("c16-2x2-" + layout, EncodeWith(SpriteFormatC16, {TwoByTwo()}, is555));
-        write("s16-three-" + layout, EncodeWith(SpriteFormatS16, small, is555));
-        write("c16-three-" + layout, EncodeWith(SpriteFormatC16, small, is555));
-        write("c16-sprite-" + layout, EncodeWith(SpriteFormatC16, {sprite, sprite}, is555));
-    }
-    std::vector<uint8_t> cut = EncodeWith(SpriteFormatC16, small, 0);
-    cut.resize(cut.size() / 2);
-    write("c16-cut", cut);
-    write("empty-c16", Bytes().U32(2).U16(0).b);
-    write("s16-555-top-bit", Bytes().U32(0).U16(1).U32(14).U16(2).U16(1).U16(0x8000).U16(0x8421).b);
-    std::vector<uint8_t> s32;
-    wxString error;
-    ASSERT_TRUE(EncodeS32({RandomFrame(2, 3, rng)}, s32, error, {}));
-    write("s32-flagged", s32);
-}

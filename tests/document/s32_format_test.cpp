@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -236,23 +234,4 @@ TEST(S32Format, ReportsProgressAndStopsWhenCancelled)
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Cancelled.");
     EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Decoding frames", "1/3 Decoding frames"}));
-}
-
-// Writes the fuzz seeds from our writer's output when asked (see FuzzSeedFolder).
-TEST(S32Format, FuzzSeeds)
-{
-    const std::filesystem::path dir = FuzzSeedFolder("s32");
-    if (dir.empty())
-        GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
-    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) { WriteSeed(dir, name, bytes); };
-    std::mt19937 rng(98);
-    write("one-2x2", Encode({RandomFrame(2, 2, rng)}));
-    write("three", Encode({RandomFrame(3, 5, rng), RandomFrame(1, 1, rng), RandomFrame(6, 2, rng, false)}));
-    wxImage grey(8, 8);
-    grey.SetRGB(wxRect(0, 0, 8, 8), 90, 90, 90);
-    write("opaque-grey", Encode({grey, grey}));
-    std::vector<uint8_t> cut = Encode({RandomFrame(4, 4, rng), RandomFrame(4, 4, rng)});
-    cut.resize(cut.size() * 3 / 4);
-    write("cut", cut);
-    write("empty", Bytes().U32(4).U16(0).b);
 }
