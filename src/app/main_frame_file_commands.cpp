@@ -18,8 +18,9 @@ bool MainFrame::ConfirmDiscard()
 {
     if (!document.modified)
         return true;
-    return AppPrompts().Message(this, "Discard unsaved changes?", "Unsaved Changes", wxYES_NO | wxICON_QUESTION) ==
-           wxYES;
+    // No is the default: Enter after Ctrl+Q must not throw the work away.
+    return AppPrompts().Message(this, "Discard unsaved changes?", "Unsaved Changes",
+                                wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
 void MainFrame::OnNew(wxCommandEvent&)
@@ -124,7 +125,7 @@ void MainFrame::OnSaveAs(wxCommandEvent&)
     if (!unasked.empty()) {
         const wxString question =
             wxString::Format("A file named \"%s\" already exists. Replace it?", wxFileName(unasked).GetFullName());
-        if (AppPrompts().Message(this, question, "Replace File", wxYES_NO | wxICON_QUESTION) != wxYES)
+        if (AppPrompts().Message(this, question, "Replace File", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
             return;
     }
     SaveSpriteFile(*this, target.path, target.format);

@@ -19,6 +19,20 @@ const char* const kImportWildcard =
     "*.blk32|All files (*.*)|*.*";
 const char* const kFolderMessage = "Choose a folder for the exported frames";
 
+// Asks once before any of the numbered files replaces one that is there;
+// true when nothing would be replaced or the user agreed.
+bool MayReplaceExisting(wxWindow* parent, const std::vector<wxString>& files)
+{
+    std::vector<wxString> existing;
+    for (const wxString& file : files)
+        if (wxFileExists(file))
+            existing.push_back(wxFileName(file).GetFullName());
+    if (existing.empty())
+        return true;
+    return AppPrompts().Message(parent, ReplaceFilesText(existing, files.size()), "Replace Files",
+                                wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
+}
+
 }  // namespace
 
 void MainFrame::ImportFiles(const std::vector<wxString>& files, int index)
@@ -103,7 +117,7 @@ void MainFrame::OnExportSelected(wxCommandEvent&)
                 AppPrompts().Message(this,
                                      wxString::Format("A file named \"%s\" already exists. Replace it?",
                                                       wxFileName(path).GetFullName()),
-                                     "Replace File", wxYES_NO | wxICON_QUESTION) != wxYES)
+                                     "Replace File", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
                 return;
         }
         wxString error;
@@ -116,17 +130,23 @@ void MainFrame::OnExportSelected(wxCommandEvent&)
     const wxString folder = AppPrompts().ChooseFolder(this, kFolderMessage, wxEmptyString);
     if (folder.empty())
         return;
+    const size_t m = chosen.size();
+    std::vector<wxString> files;
+    files.reserve(m);
+    for (size_t k : chosen)
+        files.push_back(wxFileName(folder, wxString::Format("frame_%04zu.png", k)).GetFullPath());
+    if (!MayReplaceExisting(this, files))
+        return;
     int failures = 0;
     {
         ProgressReporter reporter(this, "Exporting Frames");
-        const size_t m = chosen.size();
         for (size_t i = 0; i < m; ++i) {
             if (!reporter(int(i), int(m), wxString::Format("Frame %zu of %zu", i + 1, m)))
                 return;
             const size_t k = chosen[i];
-            const wxString file = wxFileName(folder, wxString::Format("frame_%04zu.png", k)).GetFullPath();
             wxString error;
-            if (k >= document.frames.size() || !WriteImageFile(document.frames[k], file, wxBITMAP_TYPE_PNG, error))
+            if (k >= document.frames.size() ||
+                !WriteImageFile(document.frames[k], files[i], wxBITMAP_TYPE_PNG, error))
                 ++failures;
         }
     }
@@ -143,6 +163,12 @@ void MainFrame::OnExportAll(wxCommandEvent&)
         return;
     const wxString base = document.path.empty() ? wxString("frame") : wxFileName(document.path).GetName();
     const size_t n = document.frames.size();
+    std::vector<wxString> files;
+    files.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        files.push_back(wxFileName(folder, wxString::Format("%s_%04zu.png", base, i)).GetFullPath());
+    if (!MayReplaceExisting(this, files))
+        return;
     int failures = 0;
     {
         ProgressReporter reporter(this, "Exporting Frames");
@@ -153,10 +179,8 @@ void MainFrame::OnExportAll(wxCommandEvent&)
                               0);
                 return;
             }
-            const wxString file =
-                wxFileName(folder, wxString::Format("%s_%04zu.png", base, i)).GetFullPath();
             wxString error;
-            if (!WriteImageFile(document.frames[i], file, wxBITMAP_TYPE_PNG, error))
+            if (!WriteImageFile(document.frames[i], files[i], wxBITMAP_TYPE_PNG, error))
                 ++failures;
         }
     }
