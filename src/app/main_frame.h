@@ -47,6 +47,8 @@ public:
     void RebuildRecentMenu();
     void SaveRecentFiles();
     void OnOpenRecent(wxCommandEvent& event);
+    // Tells that a recent file is gone and drops it from the list.
+    void PromptMissingRecentFile(const wxString& path);
     void OnClearRecent(wxCommandEvent& event);
 
     // Document file commands.

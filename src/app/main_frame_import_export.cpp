@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/weakref.h>
 
 #include "app/import_export_texts.h"
 #include "app/main_frame.h"
@@ -88,7 +89,13 @@ void MainFrame::OnImport(wxCommandEvent&)
 
 void MainFrame::OnFilesDropped(const std::vector<wxString>& paths, int insertIndex)
 {
-    ImportFiles(paths, insertIndex);
+    // A drop while one of our dialogs is open waits for it: the command under
+    // the dialog has already chosen its frames by index.
+    wxWeakRef<MainFrame> self(this);
+    RunWhenNoModalOpen([self, paths, insertIndex] {
+        if (self)
+            self->ImportFiles(paths, insertIndex);
+    });
 }
 
 void MainFrame::OnExportSelected(wxCommandEvent&)

@@ -2,6 +2,7 @@
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
@@ -75,6 +76,20 @@ void MainFrame::OnClearRecent(wxCommandEvent&)
     SaveRecentFiles();
 }
 
+namespace {
+
+void OpenRecentPath(MainFrame& frame, const wxString& path)
+{
+    if (wxFileExists(path)) {
+        if (frame.ConfirmDiscard())
+            frame.OpenFile(path);
+        return;
+    }
+    frame.PromptMissingRecentFile(path);
+}
+
+}  // namespace
+
 void MainFrame::OnOpenRecent(wxCommandEvent& event)
 {
     const int index = event.GetId() - ID_RECENT_FIRST;
@@ -82,14 +97,24 @@ void MainFrame::OnOpenRecent(wxCommandEvent& event)
         return;
     // A copy: opening moves the entry, a missing file removes it.
     const wxString path = fileHistory.GetHistoryFile(size_t(index));
-    if (wxFileExists(path)) {
-        if (ConfirmDiscard())
-            OpenFile(path);
-        return;
-    }
+    // Under one of our dialogs the item waits for it to close, as a drop does.
+    wxWeakRef<MainFrame> self(this);
+    RunWhenNoModalOpen([self, path] {
+        if (self)
+            OpenRecentPath(*self, path);
+    });
+}
+
+void MainFrame::PromptMissingRecentFile(const wxString& path)
+{
     AppPrompts().Message(this, path + "\n\nFile not found. It was removed from Open Recent.", "Could Not Open",
                          wxOK | wxICON_INFORMATION);
-    fileHistory.RemoveFileFromHistory(size_t(index));
+    for (size_t i = 0; i < fileHistory.GetCount(); ++i) {
+        if (fileHistory.GetHistoryFile(i) == path) {
+            fileHistory.RemoveFileFromHistory(i);
+            break;
+        }
+    }
     RebuildRecentMenu();
     SaveRecentFiles();
 }

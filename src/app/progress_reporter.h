@@ -7,6 +7,8 @@
 #include <wx/stopwatch.h>
 #include <wx/string.h>
 
+#include "app/prompts.h"
+
 class wxWindow;
 
 // Whether a call must redraw a shown progress dialog: when the bar moved,
@@ -49,6 +51,9 @@ public:
 
 private:
     long long Now() const;
+
+    // The operation runs as under a dialog for as long as the reporter lives.
+    ModalScope modal_;
 
     int shownPosition_ = kNothingShown;
     wxString shownMessage_;
