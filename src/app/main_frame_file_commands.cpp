@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 
 #include "app/command_ids.h"
+#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/open_result.h"
 #include "app/progress_reporter.h"
@@ -124,7 +125,8 @@ void MainFrame::OnSaveAs(wxCommandEvent&)
     const wxString unasked = UnconfirmedReplacement(target, [](const wxString& p) { return wxFileExists(p); });
     if (!unasked.empty()) {
         const wxString question =
-            wxString::Format("A file named \"%s\" already exists. Replace it?", wxFileName(unasked).GetFullName());
+            wxString::Format("A file named \"%s\" already exists. Replace it?",
+                             DisplayFileName(wxFileName(unasked).GetFullName()));
         if (AppPrompts().Message(this, question, "Replace File", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
             return;
     }

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
+#include "app/file_names.h"
 #include "app/import_export_texts.h"
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
@@ -27,7 +28,7 @@ bool MayReplaceExisting(wxWindow* parent, const std::vector<wxString>& files)
     std::vector<wxString> existing;
     for (const wxString& file : files)
         if (wxFileExists(file))
-            existing.push_back(wxFileName(file).GetFullName());
+            existing.push_back(DisplayFileName(wxFileName(file).GetFullName()));
     if (existing.empty())
         return true;
     return AppPrompts().Message(parent, ReplaceFilesText(existing, files.size()), "Replace Files",
@@ -45,7 +46,7 @@ void MainFrame::ImportFiles(const std::vector<wxString>& files, int index)
         ProgressReporter reporter(this, "Importing");
         const size_t n = files.size();
         for (size_t i = 0; i < n; ++i) {
-            const wxString name = wxFileName(files[i]).GetFullName();
+            const wxString name = DisplayFileName(wxFileName(files[i]).GetFullName());
             const wxString label = n == 1 ? name : wxString::Format("File %zu of %zu: %s", i + 1, n, name);
             ProgressCallback adapter = [&reporter, &label](int value, int total, const wxString& message) {
                 return reporter(value, total, label + " - " + message);
@@ -123,13 +124,13 @@ void MainFrame::OnExportSelected(wxCommandEvent&)
             if (wxFileExists(path) &&
                 AppPrompts().Message(this,
                                      wxString::Format("A file named \"%s\" already exists. Replace it?",
-                                                      wxFileName(path).GetFullName()),
+                                                      DisplayFileName(wxFileName(path).GetFullName())),
                                      "Replace File", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
                 return;
         }
         wxString error;
         if (!WriteImageFile(document.frames[k], path, ImageTypeForPath(path), error))
-            AppPrompts().Message(this, "Could not export the frame.\n\n" + path, "Export Failed",
+            AppPrompts().Message(this, "Could not export the frame.\n\n" + DisplayFileName(path), "Export Failed",
                                  wxOK | wxICON_ERROR);
         return;
     }

@@ -5,6 +5,7 @@
 #include <wx/weakref.h>
 
 #include "app/command_ids.h"
+#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
 #include "app/recent_files.h"
@@ -107,7 +108,7 @@ void MainFrame::OnOpenRecent(wxCommandEvent& event)
 
 void MainFrame::PromptMissingRecentFile(const wxString& path)
 {
-    AppPrompts().Message(this, path + "\n\nFile not found. It was removed from Open Recent.", "Could Not Open",
+    AppPrompts().Message(this, DisplayFileName(path) + "\n\nFile not found. It was removed from Open Recent.", "Could Not Open",
                          wxOK | wxICON_INFORMATION);
     for (size_t i = 0; i < fileHistory.GetCount(); ++i) {
         if (fileHistory.GetHistoryFile(i) == path) {

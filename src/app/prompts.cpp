@@ -8,6 +8,29 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include <gtk/gtk.h>
+
+#include "app/file_names.h"
+
+namespace {
+
+// The chooser's files as the program holds paths. wx 3.2 reads them as
+// UTF-8 and turns a name that is not into an empty string.
+wxArrayString ChosenPaths(wxWindow& dialog)
+{
+    wxArrayString paths;
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
+    GSList* names = gtk_file_chooser_get_filenames(chooser);
+    for (GSList* item = names; item; item = item->next) {
+        paths.Add(PathFromFileNameBytes(static_cast<const char*>(item->data)));
+        g_free(item->data);
+    }
+    g_slist_free(names);
+    return paths;
+}
+
+}  // namespace
+
 int Prompts::Message(wxWindow* parent, const wxString& text, const wxString& caption, long style)
 {
     return wxMessageBox(text, caption, style, parent);
@@ -18,13 +41,11 @@ wxArrayString Prompts::ChooseOpenPaths(wxWindow* parent, const wxString& title, 
 {
     wxFileDialog dialog(parent, title, wxEmptyString, wxEmptyString, wildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0));
-    wxArrayString paths;
     if (dialog.ShowModal() != wxID_OK)
-        return paths;
-    if (multiple)
-        dialog.GetPaths(paths);
-    else
-        paths.Add(dialog.GetPath());
+        return wxArrayString();
+    wxArrayString paths = ChosenPaths(dialog);
+    if (!multiple && paths.size() > 1)
+        paths.resize(1);
     return paths;
 }
 
@@ -33,10 +54,17 @@ wxString Prompts::ChooseSavePath(wxWindow* parent, const wxString& title, const 
 {
     wxFileDialog dialog(parent, title, defaultDir, defaultName, wildcard, style);
     dialog.SetFilterIndex(filterIndex);
+    // wx 3.2 passes the folder as UTF-8; its own bytes find it.
+    if (!defaultDir.empty()) {
+        const wxCharBuffer folder = defaultDir.fn_str();
+        if (folder.data())
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog.GetHandle()), folder.data());
+    }
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
     filterIndex = dialog.GetFilterIndex();
-    return dialog.GetPath();
+    const wxArrayString paths = ChosenPaths(dialog);
+    return paths.empty() ? wxString() : paths[0];
 }
 
 wxString Prompts::ChooseFolder(wxWindow* parent, const wxString& title, const wxString& defaultPath)
@@ -44,7 +72,8 @@ wxString Prompts::ChooseFolder(wxWindow* parent, const wxString& title, const wx
     wxDirDialog dialog(parent, title, defaultPath, wxDD_DEFAULT_STYLE);
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
-    return dialog.GetPath();
+    const wxArrayString paths = ChosenPaths(dialog);
+    return paths.empty() ? dialog.GetPath() : paths[0];
 }
 
 int Prompts::ShowModal(wxDialog& dialog)

@@ -2,6 +2,8 @@
 
 #include <wx/filename.h>
 
+#include "app/file_names.h"
+
 wxString NormalizedFilePath(const wxString& path)
 {
     if (path.empty())
@@ -21,13 +23,13 @@ std::vector<wxString> RecentMenuLabels(const std::vector<wxString>& paths)
     std::vector<wxString> labels;
     labels.reserve(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
-        wxString label = names[i];
+        wxString label = DisplayFileName(names[i]);
         for (size_t j = 0; j < paths.size(); ++j) {
             if (j == i || names[j] != names[i])
                 continue;
             const wxArrayString dirs = wxFileName(paths[i]).GetDirs();
             if (!dirs.empty())
-                label += " - " + dirs.Last();
+                label += " - " + DisplayFileName(dirs.Last());
             break;
         }
         label.Replace("&", "&&");
