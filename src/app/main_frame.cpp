@@ -11,6 +11,7 @@
 
 #include "app/appearance.h"
 #include "app/command_ids.h"
+#include "app/first_show.h"
 #include "app/window_size.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
@@ -141,6 +142,7 @@ MainFrame::MainFrame()
 
     UpdateTitle();
     UpdateStatus();
+    AllocateBeforeFirstShow(*this);
 }
 
 MainFrame::~MainFrame()

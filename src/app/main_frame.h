@@ -52,6 +52,8 @@ public:
     // The settings object's first problem of this run, in the status bar.
     void ShowSettingsNotice();
     void OnOpenRecent(wxCommandEvent& event);
+    // Tells that a recent file is gone and drops it from the list.
+    void PromptMissingRecentFile(const wxString& path);
     void OnClearRecent(wxCommandEvent& event);
 
     // Document file commands.

@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 
 #include "app/command_ids.h"
+#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/open_result.h"
 #include "app/progress_reporter.h"
@@ -18,8 +19,9 @@ bool MainFrame::ConfirmDiscard()
 {
     if (!document.modified)
         return true;
-    return AppPrompts().Message(this, "Discard unsaved changes?", "Unsaved Changes", wxYES_NO | wxICON_QUESTION) ==
-           wxYES;
+    // No is the default: Enter after Ctrl+Q must not throw the work away.
+    return AppPrompts().Message(this, "Discard unsaved changes?", "Unsaved Changes",
+                                wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
 void MainFrame::OnNew(wxCommandEvent&)
@@ -123,8 +125,9 @@ void MainFrame::OnSaveAs(wxCommandEvent&)
     const wxString unasked = UnconfirmedReplacement(target, [](const wxString& p) { return wxFileExists(p); });
     if (!unasked.empty()) {
         const wxString question =
-            wxString::Format("A file named \"%s\" already exists. Replace it?", wxFileName(unasked).GetFullName());
-        if (AppPrompts().Message(this, question, "Replace File", wxYES_NO | wxICON_QUESTION) != wxYES)
+            wxString::Format("A file named \"%s\" already exists. Replace it?",
+                             DisplayFileName(wxFileName(unasked).GetFullName()));
+        if (AppPrompts().Message(this, question, "Replace File", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
             return;
     }
     SaveSpriteFile(*this, target.path, target.format);

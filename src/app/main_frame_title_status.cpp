@@ -2,8 +2,10 @@
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include "app/command_ids.h"
+#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
 #include "app/recent_files.h"
@@ -103,6 +105,20 @@ void MainFrame::OnClearRecent(wxCommandEvent&)
     SaveRecentFiles({RecentChange::Kind::Clear, wxString()});
 }
 
+namespace {
+
+void OpenRecentPath(MainFrame& frame, const wxString& path)
+{
+    if (wxFileExists(path)) {
+        if (frame.ConfirmDiscard())
+            frame.OpenFile(path);
+        return;
+    }
+    frame.PromptMissingRecentFile(path);
+}
+
+}  // namespace
+
 void MainFrame::OnOpenRecent(wxCommandEvent& event)
 {
     const int index = event.GetId() - ID_RECENT_FIRST;
@@ -110,14 +126,24 @@ void MainFrame::OnOpenRecent(wxCommandEvent& event)
         return;
     // A copy: opening moves the entry, a missing file removes it.
     const wxString path = fileHistory.GetHistoryFile(size_t(index));
-    if (wxFileExists(path)) {
-        if (ConfirmDiscard())
-            OpenFile(path);
-        return;
-    }
-    AppPrompts().Message(this, path + "\n\nFile not found. It was removed from Open Recent.", "Could Not Open",
+    // Under one of our dialogs the item waits for it to close, as a drop does.
+    wxWeakRef<MainFrame> self(this);
+    RunWhenNoModalOpen([self, path] {
+        if (self)
+            OpenRecentPath(*self, path);
+    });
+}
+
+void MainFrame::PromptMissingRecentFile(const wxString& path)
+{
+    AppPrompts().Message(this, DisplayFileName(path) + "\n\nFile not found. It was removed from Open Recent.", "Could Not Open",
                          wxOK | wxICON_INFORMATION);
-    fileHistory.RemoveFileFromHistory(size_t(index));
+    for (size_t i = 0; i < fileHistory.GetCount(); ++i) {
+        if (fileHistory.GetHistoryFile(i) == path) {
+            fileHistory.RemoveFileFromHistory(i);
+            break;
+        }
+    }
     RebuildRecentMenu();
     SaveRecentFiles({RecentChange::Kind::Remove, path});
 }

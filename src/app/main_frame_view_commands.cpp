@@ -2,6 +2,7 @@
 
 #include "app/frame_menu.h"
 #include "app/main_frame.h"
+#include "app/prompts.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
@@ -121,6 +122,10 @@ void MainFrame::OnFramesReordered()
 
 void MainFrame::OnPreviewFrameChanged(int index)
 {
+    // Playback goes on behind a dialog, but the grid keeps the frame the
+    // dialog's command chose; the next step after it closes catches up.
+    if (AnyModalOpen())
+        return;
     if (grid)
         grid->SelectOnly(index, false);
     UpdateStatus();

@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/appearance.h"
+#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
 #include "views/theme_palette.h"
@@ -122,6 +123,6 @@ void QuorvelApp::OnInitCmdLine(wxCmdLineParser& parser)
 bool QuorvelApp::OnCmdLineParsed(wxCmdLineParser& parser)
 {
     if (parser.GetParamCount() > 0)
-        fileToOpen = parser.GetParam(0);
+        fileToOpen = PathFromArgument(parser.GetParam(0));
     return wxApp::OnCmdLineParsed(parser);
 }

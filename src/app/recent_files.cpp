@@ -5,6 +5,8 @@
 #include <wx/confbase.h>
 #include <wx/filename.h>
 
+#include "app/file_names.h"
+
 namespace {
 
 // Anything that would break the item's one line or draw nothing: C0 and C1
@@ -91,12 +93,12 @@ std::vector<wxString> RecentMenuLabels(const std::vector<wxString>& paths)
                 continue;
             const wxArrayString dirs = wxFileName(paths[i]).GetDirs();
             if (!dirs.empty())
-                folder = ControlsAsSpaces(dirs.Last());
+                folder = ControlsAsSpaces(DisplayFileName(dirs.Last()));
             break;
         }
         // A tab would split the label into text and accelerator, a line
         // break make the item several lines tall.
-        const wxString name = ControlsAsSpaces(names[i]);
+        const wxString name = ControlsAsSpaces(DisplayFileName(names[i]));
         wxString label = name;  // the file name stays whole; only its folder is shortened
         if (!folder.empty()) {
             const size_t room = kRecentLabelLength > label.length() + 3 ? kRecentLabelLength - label.length() - 3 : 0;

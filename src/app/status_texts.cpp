@@ -2,11 +2,13 @@
 
 #include <wx/filename.h>
 
+#include "app/file_names.h"
+
 wxString DocumentDisplayName(const wxString& path)
 {
     if (path.empty())
         return "Untitled";
-    return wxFileName(path).GetFullName();
+    return DisplayFileName(wxFileName(path).GetFullName());
 }
 
 wxString WindowTitleText(const wxString& path, bool modified)

@@ -49,6 +49,13 @@ PreviewPanel::PreviewPanel(wxWindow* parent, const std::vector<wxImage>* frameLi
 
     prevButton = MakeButton(ID_PREV_FRAME, "Prev", "Previous frame");
     playButton = MakeButton(ID_PLAY, "Play", "Play");
+    // As wide as its wider label, so the bar stays put when Play becomes Pause.
+    playButton->SetLabel("Pause");
+    playButton->InvalidateBestSize();
+    const int pauseWidth = playButton->GetBestSize().x;
+    playButton->SetLabel("Play");
+    playButton->InvalidateBestSize();
+    playButton->SetMinSize(wxSize(std::max(pauseWidth, playButton->GetBestSize().x), -1));
     nextButton = MakeButton(ID_NEXT_FRAME, "Next", "Next frame");
     slowerButton = MakeButton(ID_SLOWER, "Slower", "Decrease playback speed");
     fasterButton = MakeButton(ID_FASTER, "Faster", "Increase playback speed");

@@ -351,3 +351,28 @@ TEST(PreviewPanel, MainWindowShutdownDuringPlaybackIsQuiet)
     frame.reset();
     gui::Pump(100);
 }
+
+// Play turning into Pause moves nothing in the bar.
+TEST(PreviewPanel, ThePlayButtonKeepsItsWidthAsPlayBecomesPause)
+{
+    PanelWindow window(3);
+    PreviewPanel* panel = window.panel;
+    auto rects = [panel] {
+        std::vector<wxRect> out;
+        for (wxWindow* w : {(wxWindow*)panel->prevButton, (wxWindow*)panel->playButton,
+                            (wxWindow*)panel->nextButton, (wxWindow*)panel->slowerButton,
+                            (wxWindow*)panel->fpsLabel, (wxWindow*)panel->fasterButton})
+            out.push_back(w->GetRect());
+        return out;
+    };
+    const std::vector<wxRect> playing0 = rects();
+    window.Click(ID_PLAY);
+    ASSERT_EQ(panel->playButton->GetLabel(), "Pause");
+    gui::Pump(20);
+    EXPECT_EQ(rects(), playing0);
+    // The label fits: the button is no narrower than "Pause" needs.
+    EXPECT_GE(panel->playButton->GetSize().x, panel->playButton->GetBestSize().x);
+    window.Click(ID_PLAY);
+    gui::Pump(20);
+    EXPECT_EQ(rects(), playing0);
+}
