@@ -23,6 +23,7 @@ constexpr uint32_t kFlag565 = 1;
 constexpr size_t kHeaderSize = 10;
 constexpr size_t kTableEntrySize = 8;
 constexpr uint64_t kMaxTiles = 65535;
+constexpr uint32_t kBlkOffsetBias = 4;
 
 // wxImage refuses images whose RGB data would take 2^31 bytes or more.
 bool ImageCanHold(uint64_t width, uint64_t height)
@@ -377,7 +378,9 @@ bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::
             error = "The background is too large: its file would pass 4 GiB.";
             return false;
         }
-        setOffset(i, uint32_t(out.size()));
+        // The game's BLK readers seek to offset + 4, so BLK stores 4 less;
+        // BLK32 is read only by us, with absolute offsets.
+        setOffset(i, uint32_t(out.size()) - (blk32 ? 0 : kBlkOffsetBias));
 
         if (blk32) {
             wxMemoryOutputStream stream;
