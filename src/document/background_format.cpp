@@ -224,7 +224,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
         h0 = tileHeight;
         const uint64_t width = uint64_t(widthTiles) * uint64_t(w0);
         const uint64_t height = uint64_t(heightTiles) * uint64_t(h0);
-        if (!ImageCanHold(width, height) || !budget.Charge(width, height)) {
+        if (!ImageCanHold(width, height) || !budget.Charge(width, height, decode_rate::kFrame16)) {
             result.error = "The background is too large to open.";
             return false;
         }
@@ -262,9 +262,15 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             }
             const uint8_t* png = data + start;
             const size_t pngSize = size_t(end - start);
+            // Each tile is charged as it is decoded, though freed once placed,
+            // so a file can't have huge tiles decoded one after another.
             uint64_t declaredWidth = 0, declaredHeight = 0;
-            if (PeekPngSize(png, pngSize, declaredWidth, declaredHeight) &&
-                (!ImageCanHold(declaredWidth, declaredHeight) || declaredWidth * declaredHeight > budget.Remaining())) {
+            if (!PeekPngSize(png, pngSize, declaredWidth, declaredHeight)) {
+                result.error = wxString::Format("Could not read the PNG for background tile %u.", i);
+                return;
+            }
+            if (!ImageCanHold(declaredWidth, declaredHeight) ||
+                !budget.Charge(declaredWidth, declaredHeight, decode_rate::kPng)) {
                 result.error = wxString::Format("Background tile %u is too large to open.", i);
                 return;
             }

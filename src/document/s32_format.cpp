@@ -31,6 +31,21 @@ bool ReadPngSize(const uint8_t* png, size_t length, uint32_t& width, uint32_t& h
     return width != 0 && height != 0;
 }
 
+// All frames' pixels as their PNG headers give them, for the message when
+// they don't fit together; a frame that can't be sized counts nothing.
+uint64_t TotalPixels(const std::vector<uint32_t>& offsets, const uint8_t* data, size_t size)
+{
+    uint64_t total = 0;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const uint64_t start = offsets[i];
+        const uint64_t end = i + 1 < offsets.size() ? offsets[i + 1] : uint64_t(size);
+        uint32_t width = 0, height = 0;
+        if (start < end && end <= size && ReadPngSize(data + start, size_t(end - start), width, height))
+            total += uint64_t(width) * height;
+    }
+    return total;
+}
+
 void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,
                      DecodeBudget& budget)
 {
@@ -80,8 +95,11 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
             result.error = wxString::Format("Could not read the PNG for frame %u.", i);
             return;
         }
-        if (!budget.Charge(width, height)) {
-            result.error = wxString::Format("Frame %u is too large to load (%ux%u pixels).", i, width, height);
+        if (!budget.Charge(width, height, decode_rate::kPng)) {
+            if (budget.FitsAlone(width, height, decode_rate::kPng))
+                result.error = FramesTogetherTooLarge(TotalPixels(offsets, data, size), budget);
+            else
+                result.error = wxString::Format("Frame %u is too large to load (%ux%u pixels).", i, width, height);
             return;
         }
         wxMemoryInputStream stream(png, length);

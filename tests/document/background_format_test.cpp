@@ -538,12 +538,12 @@ TEST(BackgroundReader, ChargesTheWholeImageBeforeMakingIt)
     AppendEntry(b, 0, 128, 128);
     b.resize(b.size() + 32768, 0);
 
-    DecodeBudget tight(2560 * 2560 - 1);
+    DecodeBudget tight(2560 * 2560 * 4 - 1);
     const SpriteLoadResult refused = Decode(b, tight);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, "The background is too large to open.");
 
-    DecodeBudget enough(2560 * 2560 + 5);
+    DecodeBudget enough(2560 * 2560 * 4 + 5);
     SpriteLoadResult loaded;
     DecodeBackground(loaded, b.data(), b.size(), {}, enough);
     ASSERT_TRUE(loaded.ok) << loaded.error;
@@ -573,6 +573,26 @@ TEST(BackgroundReader, RefusesAPngTileThatClaimsTooManyPixels)
     const SpriteLoadResult result = Decode(b);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Background tile 0 is too large to open.");
+}
+
+// PNG tiles are charged as they are decoded, though each is freed once
+// placed: later huge tiles run out of allowance instead of being decoded
+// one after another.
+TEST(BackgroundReader, PngTilesAreCharged)
+{
+    wxImage big(600, 600);
+    big.SetRGB(wxRect(0, 0, 600, 600), 9, 9, 9);
+    const std::vector<uint8_t> b = Blk32Of(1, 3, {PatternFrame(4, 4), big, big});
+    // A tile needs 8 bytes a pixel while wx decodes it and keeps 4.
+    const uint64_t background = 4 * 12 * 4, tile0 = 16 * 4, tile = 600 * 600 * 4;
+    const SpriteLoadResult refused = Decode(b, DecodeBudget(background + tile0 + tile + 2 * tile - 1));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "Background tile 2 is too large to open.");
+    DecodeBudget enough(background + tile0 + 3 * tile);
+    SpriteLoadResult loaded;
+    DecodeBackground(loaded, b.data(), b.size(), {}, enough);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(enough.Remaining(), tile);
 }
 
 TEST(BackgroundReader, CancelDuringTiles)
