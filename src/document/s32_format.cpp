@@ -1,6 +1,7 @@
 #include "document/s32_format.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 #include <wx/mstream.h>
@@ -12,6 +13,7 @@ namespace {
 constexpr uint32_t kFlagS32 = 4;
 constexpr size_t kMaxFrames = 65535;
 constexpr uint64_t kMaxOffset = UINT32_MAX;
+constexpr uint64_t kTrimEvery = uint64_t(64) << 20;  // bytes the decoder has been through
 
 uint32_t LoadBigU32(const uint8_t* p)
 {
@@ -76,6 +78,7 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
     }
 
     result.frames.reserve(count);
+    uint64_t sinceTrim = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Decoding frames")) {
             result.error = "Cancelled.";
@@ -109,6 +112,15 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
             return;
         }
         AppendFrame(result.frames, image);
+        // The decoder's RGBA rows are freed between frames that stay; once
+        // glibc's mmap threshold has grown they sit as holes in the heap, a
+        // quarter again of every frame. Their pages go back now and then: a
+        // trim after every frame would cost more than the decoding.
+        sinceTrim += uint64_t(width) * height * decode_rate::kPng.peak;
+        if (sinceTrim >= kTrimEvery) {
+            malloc_trim(0);
+            sinceTrim = 0;
+        }
     }
     result.ok = true;
 }
