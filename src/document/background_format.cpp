@@ -224,7 +224,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
         h0 = tileHeight;
         const uint64_t width = uint64_t(widthTiles) * uint64_t(w0);
         const uint64_t height = uint64_t(heightTiles) * uint64_t(h0);
-        if (!ImageCanHold(width, height) || !budget.Charge(width, height, decode_rate::kFrame16)) {
+        if (!ImageCanHold(width, height) || !budget.Charge(width, height, decode_rate::kFrame)) {
             result.error = "The background is too large to open.";
             return false;
         }

@@ -16,30 +16,29 @@ struct DecodeRate {
 // Every finished frame is RGB plus an alpha plane: 4 bytes. Where a decoder
 // makes an image without alpha, the frame is then copied with one (3 + 4).
 namespace decode_rate {
-// S16, C16 and BLK pixels are widened straight into the frame.
-inline constexpr DecodeRate kFrame16{4, 4};
-// Frames cut out of a decoded sheet, and frames in general once made.
+// S16, C16 and BLK pixels are widened straight into the frame, and sheet
+// cells copied straight into theirs.
 inline constexpr DecodeRate kFrame{4, 4};
 // wx reads a PNG with transparency into RGBA rows (4) beside the RGB image
-// (3), and adds an alpha plane (1).
+// (3) and adds an alpha plane (1); measured 8.0, 7.0 without transparency.
 inline constexpr DecodeRate kPng{8, 4};
-// BMP, GIF, PCX and PNM decode to RGB (3; GIF also 1 of indices first), then
-// get their copy with alpha (4).
+// BMP, GIF, PCX and PNM decode to RGB (3; GIF has 1 of indices first), then
+// get their copy with alpha (4); each measured 7.0.
 inline constexpr DecodeRate kBmp{7, 4};
 inline constexpr DecodeRate kGif{7, 4};
 inline constexpr DecodeRate kPcx{7, 4};
 inline constexpr DecodeRate kPnm{7, 4};
 // libjpeg keeps 2 bytes a coefficient for each of up to 4 components of a
-// progressive or multi-scan JPEG beside the RGB image (a YCbCr one measures 9).
+// progressive or multi-scan JPEG beside the RGB image (YCbCr measured 9.0).
 inline constexpr DecodeRate kJpeg{11, 4};
 // libtiff's RGBA raster (4) beside the RGB image and its alpha (4).
 inline constexpr DecodeRate kTiff{8, 4};
-// A TGA is read whole at its own depth (bpp / 8 a pixel) beside RGB and
-// alpha (4); see TgaRate.
+// A TGA is read whole at its header's depth (bpp / 8 a pixel) beside RGB
+// and alpha (4), and at least copied as BMP is.
 inline constexpr uint64_t kTgaBesidesData = 4;
 // An icon's DIB and its mask are both decoded (its claimed area counts both),
-// and masking it builds a hash of every distinct colour: measured 66 bytes a
-// pixel for an icon of all different colours, so 34 for each claimed pixel.
+// and masking it hashes every distinct colour: measured 66 bytes a pixel for
+// an icon of all different colours, so 34 for each claimed pixel.
 inline constexpr DecodeRate kIcon{34, 4};
 }  // namespace decode_rate
 

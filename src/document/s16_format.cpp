@@ -256,8 +256,8 @@ void DecodeS16Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
                 }
             }
         }
-        if (!budget.Charge(entry.width, entry.height, decode_rate::kFrame16)) {
-            if (budget.FitsAlone(entry.width, entry.height, decode_rate::kFrame16)) {
+        if (!budget.Charge(entry.width, entry.height, decode_rate::kFrame)) {
+            if (budget.FitsAlone(entry.width, entry.height, decode_rate::kFrame)) {
                 uint64_t total = 0;
                 for (const FrameEntry& e : table)
                     total += uint64_t(e.width) * e.height;
