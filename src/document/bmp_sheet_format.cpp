@@ -70,7 +70,7 @@ void SliceSheetByHed(SpriteLoadResult& result, const wxImage& sheet, const uint8
     }
 
     count = std::min(count, kMaxFrames);
-    if (!budget.Charge(count * cellWidth, cellHeight)) {
+    if (!budget.Charge(count * cellWidth, cellHeight, decode_rate::kFrame)) {
         result.error = "The .hed file asks for more frames than can be loaded.";
         return;
     }

@@ -421,6 +421,39 @@ std::vector<ImageClaim> PeekImageClaims(const uint8_t* data, size_t size)
     return claims;
 }
 
+namespace {
+
+// What the claim's decoder holds for each pixel it claims.
+DecodeRate RateFor(const ImageClaim& claim, const uint8_t* data, size_t size)
+{
+    switch (claim.type) {
+    case wxBITMAP_TYPE_PNG:
+        return decode_rate::kPng;
+    case wxBITMAP_TYPE_JPEG:
+        return decode_rate::kJpeg;
+    case wxBITMAP_TYPE_TIFF:
+        return decode_rate::kTiff;
+    case wxBITMAP_TYPE_GIF:
+        return decode_rate::kGif;
+    case wxBITMAP_TYPE_PCX:
+        return decode_rate::kPcx;
+    case wxBITMAP_TYPE_PNM:
+        return decode_rate::kPnm;
+    case wxBITMAP_TYPE_TGA: {
+        // The whole picture at the header's depth, beside RGB and alpha.
+        const uint64_t depth = size > 16 ? data[16] / 8 : 0;
+        return {std::max(decode_rate::kTgaBesidesData + depth, decode_rate::kBmp.peak), decode_rate::kFrame.kept};
+    }
+    case wxBITMAP_TYPE_ICO:
+    case wxBITMAP_TYPE_CUR:
+        return decode_rate::kIcon;
+    default:
+        return decode_rate::kBmp;
+    }
+}
+
+}  // namespace
+
 ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBudget& budget, wxImage& image)
 {
     image = wxImage();
@@ -429,14 +462,18 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         return ImageDecodeStatus::Unreadable;
     // wxImage tries the handlers in turn and a failed one frees what it took
     // before the next starts, so the largest of them is what may be held.
-    uint64_t area = 0;
+    uint64_t peak = 0, kept = 0;
     for (const ImageClaim& claim : claims) {
         // wxImage, and decoders before it, compute width x height x 3 in int.
         if (claim.height != 0 && claim.width > uint64_t(INT_MAX) / 3 / claim.height)
             return ImageDecodeStatus::TooLarge;
-        area = std::max(area, claim.area);
+        const DecodeRate rate = RateFor(claim, data, size);
+        if (claim.area > UINT64_MAX / rate.peak)
+            return ImageDecodeStatus::TooLarge;
+        peak = std::max(peak, claim.area * rate.peak);
+        kept = std::max(kept, claim.width * claim.height * rate.kept);
     }
-    if (!budget.Charge(area, 1))
+    if (!budget.ChargeBytes(peak, std::min(kept, peak)))
         return ImageDecodeStatus::TooLarge;
     std::vector<uint8_t> still;
     for (const ImageClaim& claim : claims) {

@@ -414,15 +414,16 @@ TEST_F(BmpSheet, ReaderChargesTheFramesAndCanBeCancelled)
     ASSERT_TRUE(sheet.SaveFile(path, wxBITMAP_TYPE_BMP));
     WriteBytes(PathOf("budget.hed"), Hed(4, 4, 1000));
 
-    // The 8 x 8 sheet itself is charged first, then the frames.
-    DecodeBudget tight(64 + 1000 * 16 - 1);
+    // The 8 x 8 sheet itself is charged first (it keeps 4 bytes a pixel),
+    // then the frames.
+    DecodeBudget tight((64 + 1000 * 16) * 4 - 1);
     SpriteLoadResult refused;
     LoadBmpSheet(refused, path, {}, tight);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, "The .hed file asks for more frames than can be loaded.");
     EXPECT_TRUE(refused.frames.empty());
 
-    DecodeBudget enough(64 + 1000 * 16);
+    DecodeBudget enough((64 + 1000 * 16) * 4);
     SpriteLoadResult loaded;
     LoadBmpSheet(loaded, path, {}, enough);
     ASSERT_TRUE(loaded.ok) << loaded.error;

@@ -284,6 +284,54 @@ TEST(Loader, RefusesImagesTooLargeToHold)
     EXPECT_EQ(unlimited.Remaining(), UINT64_MAX);
 }
 
+// Each decoder is charged what it holds while it decodes, against 1 GiB:
+// a PNG 8 bytes a pixel, an icon 34 for each pixel of its image and mask.
+TEST(Loader, ChargesWhatEachDecoderHolds)
+{
+    auto png = [](uint32_t w, uint32_t h, uint8_t depth, uint8_t colour) {
+        std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        b.resize(33 + 64, 0);
+        PutBe32(b, 16, w);
+        PutBe32(b, 20, h);
+        b[24] = depth;
+        b[25] = colour;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        // 2^28 pixels fitted the old 4 bytes a pixel; wx holds 7 or 8.
+        {"16384 x 16384 one-bit PNG", png(16384, 16384, 1, 0), true},
+        {"11500 x 11500 PNG", png(11500, 11500, 8, 6), false},
+        {"11600 x 11600 PNG", png(11600, 11600, 8, 6), true},
+        {"8000 x 8000 PNG", png(8000, 8000, 8, 6), false},
+        {"4000 x 4000 icon", Icon(1, {DibHeader(4000, 8000)}), true},
+        {"3000 x 3000 icon", Icon(1, {DibHeader(3000, 6000)}), false},
+    };
+    wxLogNull quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodeBudget budget;
+        wxImage image;
+        const ImageDecodeStatus status = DecodeOrdinaryImage(c.bytes.data(), c.bytes.size(), budget, image);
+        // Headers alone: what passes the charge then fails to decode.
+        EXPECT_EQ(status, c.tooLarge ? ImageDecodeStatus::TooLarge : ImageDecodeStatus::Unreadable);
+    }
+
+    // Once decoded, the frame keeps 4 bytes a pixel of the allowance.
+    wxMemoryOutputStream stream;
+    ASSERT_TRUE(Picture(true).SaveFile(stream, wxBITMAP_TYPE_PNG));
+    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
+    stream.CopyTo(bytes.data(), bytes.size());
+    DecodeBudget budget;
+    wxImage image;
+    ASSERT_EQ(DecodeOrdinaryImage(bytes.data(), bytes.size(), budget, image), ImageDecodeStatus::Ok);
+    EXPECT_EQ(budget.Remaining(), DecodeBudget::kDefaultBytes - 5 * 3 * 4);
+}
+
 // Content that only a decoder whose size isn't read from the header would
 // take (animated cursors, XPM, IFF) is refused before any decoder runs, as
 // is a PNM header whose run of comment lines would overflow the stack.
