@@ -119,6 +119,18 @@ std::vector<uint8_t> RawPcx(const wxImage& image)
     return b;
 }
 
+// A 24-bit RLE PCX of one run a line, the last one `lastRun` long. A run
+// longer than the line stops the row there, and the reader keeps the rest
+// of the row before.
+std::vector<uint8_t> RunPerLinePcx(int lastRun)
+{
+    std::vector<uint8_t> b = PcxHeader(true, 3, kWidth);
+    for (int row = 0; row < kHeight; ++row)
+        for (uint8_t plane : {1, 2, 3})
+            b.insert(b.end(), {uint8_t(0xC0 | (row + 1 == kHeight && plane == 3 ? lastRun : kWidth)), plane});
+    return b;
+}
+
 // A GIF of 8-bit codes, the table cleared before its codes would widen.
 std::vector<uint8_t> Gif(const std::vector<uint8_t>& indices)
 {
@@ -245,15 +257,6 @@ TEST(TruncatedImages, CutFilesAreRefusedInEveryFormat)
 // buffer as it found it.
 TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
 {
-    // An RLE PCX whose last row ends in a run longer than the row: the
-    // reader stops the row there and keeps the rest of the previous one.
-    auto pcx = [](int lastRun) {
-        std::vector<uint8_t> b = PcxHeader(true, 3, kWidth);
-        for (int row = 0; row < kHeight; ++row)
-            for (uint8_t plane : {1, 2, 3})
-                b.insert(b.end(), {uint8_t(0xC0 | (row + 1 == kHeight && plane == 3 ? lastRun : kWidth)), plane});
-        return b;
-    };
     // A GIF whose codes end with the frame half painted.
     const std::vector<uint8_t> halfCodes = [] {
         std::vector<uint8_t> half = Indices(256);
@@ -262,7 +265,7 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
     }();
     // The 10-byte header of a binary 5 x 3 picture with no samples.
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-        {"crossing.pcx", pcx(kWidth + 3)},
+        {"crossing.pcx", RunPerLinePcx(kWidth + 3)},
         {"half.gif", halfCodes},
         {"header.ppm", Text("P6\n5 3\n255")},
         {"header.pgm", Text("P5\n5 3\n255\n")},
@@ -276,6 +279,24 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
     }
 
     // The same PCX with its runs kept inside the rows opens.
-    WriteRaw(dir.File("rows.pcx"), pcx(kWidth));
+    WriteRaw(dir.File("rows.pcx"), RunPerLinePcx(kWidth));
     EXPECT_TRUE(LoadSpriteFile(dir.File("rows.pcx"), {}).ok);
+}
+
+TEST(TruncatedImages, FuzzSeeds)
+{
+    const std::filesystem::path dir = FuzzSeedFolder("image_header");
+    if (dir.empty())
+        GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
+    for (const Sample& sample : WholeSamples()) {
+        const std::string name = sample.name;
+        if (name != "rle.tga" && name != "raw24.pcx" && name != "pcx8.pcx" && name != "grey.pgm" &&
+            name != "codes.gif" && name != "photo.jpg")
+            continue;
+        const std::string stem = name.substr(0, name.find('.')), ext = name.substr(name.find('.'));
+        WriteSeed(dir, "whole_" + stem + ext, sample.bytes);
+        WriteSeed(dir, "cut_" + stem + ext,
+                  std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + sample.bytes.size() * 3 / 4));
+    }
+    WriteSeed(dir, "pcx_run_past_the_line.pcx", RunPerLinePcx(kWidth + 3));
 }
