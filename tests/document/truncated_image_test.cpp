@@ -95,6 +95,17 @@ std::vector<uint8_t> RleTga(const wxImage& image)
     return b;
 }
 
+// An uncompressed colour-mapped TGA of 256 24-bit entries, top row first.
+std::vector<uint8_t> MappedTga(const std::vector<uint8_t>& indices)
+{
+    std::vector<uint8_t> b =
+        Bytes().Raw({0, 1, 1}).U16(0).U16(256).Raw({24}).U16(0).U16(0).U16(kWidth).U16(kHeight).Raw({8, 0x20}).b;
+    for (int i = 0; i < 256; ++i)
+        b.insert(b.end(), {Blue(i), Green(i), Red(i)});
+    b.insert(b.end(), indices.begin(), indices.end());
+    return b;
+}
+
 // A PCX header: 8 bits in `planes` planes of `line` bytes a row.
 std::vector<uint8_t> PcxHeader(bool rle, int planes, int line)
 {
@@ -196,6 +207,7 @@ std::vector<Sample> WholeSamples()
         {"raw24.pcx", RawPcx(photo), photo},
         {"raw.tga", Saved(photo, wxBITMAP_TYPE_TGA), photo},
         {"rle.tga", RleTga(photo), photo},
+        {"mapped.tga", MappedTga(many), photo},
         {"rgb.ppm", Saved(photo, wxBITMAP_TYPE_PNM), photo},
         {"grey.pgm", GreyPnm(grey, true), grey},
         {"text.pgm", GreyPnm(grey, false), grey},
@@ -205,6 +217,7 @@ std::vector<Sample> WholeSamples()
         {"photo.tif", Saved(photo, wxBITMAP_TYPE_TIFF), photo},
         {"photo.jpg", Saved(photo, wxBITMAP_TYPE_JPEG), wxImage()},
         {"icon.ico", Saved(flat, wxBITMAP_TYPE_ICO), wxImage()},
+        {"pointer.cur", Saved(flat, wxBITMAP_TYPE_CUR), wxImage()},
     };
 }
 
