@@ -317,24 +317,89 @@ bool Tiff(const Bytes& b, uint64_t& w, uint64_t& h)
     return gotW && gotH;
 }
 
-enum class GifCodes { Unsafe, Unfilled, Filled };
+struct GifFrame {
+    Size size;
+    size_t codesAt;    // the byte giving the starting code size
+    unsigned colours;  // entries in the colour table the frame is painted from
+    int transparent;   // the transparent index, or -1
+};
+
+// The decoder passes over stray bytes to the next block, reads a graphic
+// control block as a fixed six bytes whatever its size byte says, and takes
+// the first image it meets; only that one is decoded (see DecodeOrdinaryImage).
+std::optional<GifFrame> FirstGifFrame(const Bytes& b)
+{
+    size_t at = 13;
+    const unsigned globalColours = b.Has(10, 1) && (b.data[10] & 0x80) ? 2u << (b.data[10] & 7) : 0;
+    at += 3 * globalColours;
+    int transparent = -1;
+    auto skipBlocks = [&](size_t& p) {
+        while (b.Has(p, 1) && b.data[p] != 0)
+            p += 1 + b.data[p];
+        ++p;
+    };
+    while (b.Has(at, 1)) {
+        const uint8_t kind = b.data[at];
+        if (kind == 0x2C) {
+            if (!b.Has(at, 11))
+                return std::nullopt;
+            const Size size = Sized(b.Le16(at + 5), b.Le16(at + 7));
+            const uint8_t flags = b.data[at + 9];
+            const unsigned colours = flags & 0x80 ? 2u << (flags & 7) : globalColours;
+            at += 10;
+            if (flags & 0x80)
+                at += 3 * colours;
+            if (!b.Has(at, 1))
+                return std::nullopt;
+            return GifFrame{size, at, colours, transparent};
+        }
+        if (kind == 0x21) {
+            if (b.Has(at + 1, 1) && b.data[at + 1] == 0xF9) {
+                if (b.Has(at + 3, 4))
+                    transparent = b.data[at + 3] & 1 ? b.data[at + 6] : -1;
+                at += 8;
+            } else {
+                at += 2;
+                skipBlocks(at);
+            }
+        } else if (kind == 0x3B) {
+            return std::nullopt;
+        } else {
+            ++at;
+        }
+    }
+    return std::nullopt;
+}
+
+enum class GifCodes { Unsafe, Unfilled, UnknownColour, Filled };
 
 // The LZW codes of a frame, read as the toolkit's GIF decoder reads them up
 // to where it stops, once the frame's area is filled. Its decoder follows a
 // code it hasn't defined yet into tables it never filled, and with a
 // starting code size above 11 past their end: such a frame is never handed
 // to it. Codes that end before the frame is full leave the rest of its
-// pixel buffer as malloc gave it.
-GifCodes WalkGifCodes(const Bytes& b, size_t at, int bits, uint64_t area)
+// pixel buffer as malloc gave it, and an index past the frame's colour table
+// is painted from table memory nothing was read into.
+GifCodes WalkGifCodes(const Bytes& b, const GifFrame& frame)
 {
+    size_t at = frame.codesAt + 1;
+    const int bits = b.data[frame.codesAt];
     if (bits < 1 || bits > 11)
         return GifCodes::Unsafe;
     const int clear = 1 << bits, end = clear + 1;
     int codeBits = bits + 1, next = clear + 2, last = -1;
     int max = (1 << codeBits) - 1;
-    // Pixels each code stands for; the decoder's tables hold 4096 codes.
+    // For each code of the decoder's 4096: the pixels it stands for, the
+    // first of them (the decoder keeps 8 bits of a pixel), and whether any
+    // has no colour.
     uint16_t length[4096];
-    std::fill(length, length + clear, uint16_t(1));
+    uint8_t first[4096];
+    bool unknown[4096];
+    for (int code = 0; code < clear; ++code) {
+        length[code] = 1;
+        first[code] = uint8_t(code);
+        unknown[code] = first[code] >= frame.colours && first[code] != frame.transparent;
+    }
     uint64_t painted = 0;
     unsigned blockLeft = 0;
     int restBits = 0;
@@ -373,70 +438,29 @@ GifCodes WalkGifCodes(const Bytes& b, size_t at, int bits, uint64_t area)
         }
         if (int(code) > next || (int(code) == next && last == -1))
             return GifCodes::Unsafe;
-        const unsigned pixels = int(code) == next ? length[last] + 1u : length[code];
+        const bool repeat = int(code) == next;  // the last code's pixels and its first again
+        const unsigned pixels = repeat ? length[last] + 1u : length[code];
+        const bool noColour = repeat ? unknown[last] : unknown[code];
         if (last != -1) {
             if (next > max)
                 return GifCodes::Unfilled;  // the decoder gives up on the frame by itself
+            const uint8_t tail = repeat ? first[last] : first[code];
             length[next] = uint16_t(length[last] + 1);
+            first[next] = first[last];
+            unknown[next] = unknown[last] || (tail >= frame.colours && tail != frame.transparent);
             ++next;
             if (next > max && codeBits < 12) {
                 ++codeBits;
                 max = (1 << codeBits) - 1;
             }
         }
+        if (noColour)
+            return GifCodes::UnknownColour;
         painted += pixels;
-        if (painted >= area)
+        if (painted >= frame.size.area)
             return GifCodes::Filled;
         last = int(code);
     }
-}
-
-struct GifFrame {
-    Size size;
-    size_t codesAt;  // the byte giving the starting code size
-};
-
-// The decoder passes over stray bytes to the next block, reads a graphic
-// control block as a fixed six bytes whatever its size byte says, and takes
-// the first image it meets; only that one is decoded (see DecodeOrdinaryImage).
-std::optional<GifFrame> FirstGifFrame(const Bytes& b)
-{
-    size_t at = 13;
-    if (b.Has(10, 1) && (b.data[10] & 0x80))
-        at += 3u << ((b.data[10] & 7) + 1);
-    auto skipBlocks = [&](size_t& p) {
-        while (b.Has(p, 1) && b.data[p] != 0)
-            p += 1 + b.data[p];
-        ++p;
-    };
-    while (b.Has(at, 1)) {
-        const uint8_t kind = b.data[at];
-        if (kind == 0x2C) {
-            if (!b.Has(at, 11))
-                return std::nullopt;
-            const Size size = Sized(b.Le16(at + 5), b.Le16(at + 7));
-            const uint8_t flags = b.data[at + 9];
-            at += 10;
-            if (flags & 0x80)
-                at += 3u << ((flags & 7) + 1);
-            if (!b.Has(at, 1))
-                return std::nullopt;
-            return GifFrame{size, at};
-        }
-        if (kind == 0x21) {
-            if (b.Has(at + 1, 1) && b.data[at + 1] == 0xF9) {
-                at += 8;
-            } else {
-                at += 2;
-                skipBlocks(at);
-            }
-        } else if (kind == 0x3B) {
-            return std::nullopt;
-        } else {
-            ++at;
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<Size> Gif(const Bytes& b)
@@ -445,7 +469,7 @@ std::optional<Size> Gif(const Bytes& b)
     // An empty frame would still get one pixel written.
     if (!frame || frame->size.area == 0)
         return std::nullopt;
-    if (WalkGifCodes(b, frame->codesAt + 1, b.data[frame->codesAt], frame->size.area) == GifCodes::Unsafe)
+    if (WalkGifCodes(b, *frame) == GifCodes::Unsafe)
         return std::nullopt;
     return frame->size;
 }
@@ -453,7 +477,7 @@ std::optional<Size> Gif(const Bytes& b)
 bool GifFrameIsFilled(const Bytes& b)
 {
     const std::optional<GifFrame> frame = FirstGifFrame(b);
-    return frame && WalkGifCodes(b, frame->codesAt + 1, b.data[frame->codesAt], frame->size.area) == GifCodes::Filled;
+    return frame && WalkGifCodes(b, *frame) == GifCodes::Filled;
 }
 
 std::optional<Size> SizeFor(wxBitmapType type, const Bytes& b)

@@ -276,8 +276,23 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
         half.resize(half.size() / 2);
         return Gif(half);
     }();
+    // One-pixel GIFs painted in a colour their tables don't hold (the
+    // decoder's tables are 768 bytes whatever the file gives).
+    auto dot = [](std::vector<uint8_t> table, std::vector<uint8_t> control, uint8_t codes) {
+        std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, uint8_t(table.empty() ? 0 : 0x80), 0, 0};
+        b.insert(b.end(), table.begin(), table.end());
+        b.insert(b.end(), control.begin(), control.end());
+        b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, codes, 0x01, 0, 0x3B});
+        return b;
+    };
+    const std::vector<uint8_t> twoColours = {0xFF, 0, 0, 0, 0xFF, 0};
+    const std::vector<uint8_t> index3Transparent = {0x21, 0xF9, 4, 1, 0, 0, 3, 0};
     // The 10-byte header of a binary 5 x 3 picture with no samples.
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"no_table.gif", dot({}, {}, 0x44)},          // index 0, no table at all
+        {"past_table.gif", dot(twoColours, {}, 0x5C)},  // index 3 of 2
+        {"other_clear.gif", dot(twoColours, {0x21, 0xF9, 4, 1, 0, 0, 2, 0}, 0x5C)},
+        {"clear_unset.gif", dot(twoColours, {0x21, 0xF9, 4, 0, 0, 0, 3, 0}, 0x5C)},
         {"crossing.pcx", RunPerLinePcx(kWidth + 3)},
         {"half.gif", halfCodes},
         {"header.ppm", Text("P6\n5 3\n255")},
@@ -291,9 +306,18 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
         EXPECT_EQ(result.error, kUnreadable) << name;
     }
 
-    // The same PCX with its runs kept inside the rows opens.
+    // The same PCX with its runs kept inside the rows opens, as do the GIFs
+    // painted in a colour of their table or the transparent index.
     WriteRaw(dir.File("rows.pcx"), RunPerLinePcx(kWidth));
     EXPECT_TRUE(LoadSpriteFile(dir.File("rows.pcx"), {}).ok);
+    WriteRaw(dir.File("in_table.gif"), dot(twoColours, {}, 0x4C));
+    const SpriteLoadResult inTable = LoadSpriteFile(dir.File("in_table.gif"), {});
+    ASSERT_TRUE(inTable.ok);
+    EXPECT_EQ(inTable.frames[0].GetGreen(0, 0), 0xFF);
+    WriteRaw(dir.File("clear.gif"), dot(twoColours, index3Transparent, 0x5C));
+    const SpriteLoadResult clear = LoadSpriteFile(dir.File("clear.gif"), {});
+    ASSERT_TRUE(clear.ok);
+    EXPECT_EQ(clear.frames[0].GetAlpha(0, 0), 0);
 }
 
 TEST(TruncatedImages, FuzzSeeds)
