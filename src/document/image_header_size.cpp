@@ -611,6 +611,8 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         return ImageDecodeStatus::TooLarge;
     std::vector<uint8_t> still;
     for (const ImageClaim& claim : claims) {
+        if (!HoldsWholeImage(claim.type, Bytes{data, size}))
+            continue;
         const uint8_t* bytes = data;
         if (claim.type == wxBITMAP_TYPE_GIF && size >= 6) {
             // Marked as a still picture, the decoder stops after the first
@@ -620,8 +622,6 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
             std::memcpy(still.data() + 3, "87a", 3);
             bytes = still.data();
         }
-        if (!HoldsWholeImage(claim.type, Bytes{data, size}))
-            continue;
         WatchedMemoryStream stream(bytes, size);
         if (image.LoadFile(stream, claim.type, -1)) {
             if (!RanOutOfData(claim.type, stream))
