@@ -287,7 +287,6 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
     };
     const std::vector<uint8_t> twoColours = {0xFF, 0, 0, 0, 0xFF, 0};
     const std::vector<uint8_t> index3Transparent = {0x21, 0xF9, 4, 1, 0, 0, 3, 0};
-    // The 10-byte header of a binary 5 x 3 picture with no samples.
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"no_table.gif", dot({}, {}, 0x44)},          // index 0, no table at all
         {"past_table.gif", dot(twoColours, {}, 0x5C)},  // index 3 of 2
@@ -295,7 +294,7 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
         {"clear_unset.gif", dot(twoColours, {0x21, 0xF9, 4, 0, 0, 0, 3, 0}, 0x5C)},
         {"crossing.pcx", RunPerLinePcx(kWidth + 3)},
         {"half.gif", halfCodes},
-        {"header.ppm", Text("P6\n5 3\n255")},
+        {"header.ppm", Text("P6\n5 3\n255")},  // a 5 x 3 picture's header, no samples
         {"header.pgm", Text("P5\n5 3\n255\n")},
     };
     ScratchDir dir;
