@@ -365,6 +365,25 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         b.push_back(0x3B);
         return b;
     };
+    // PCX headers the toolkit's reader would misread: a line shorter than
+    // the width (read past the row buffer), or planes, depths and sizes it
+    // doesn't decode.
+    auto pcx = [](uint8_t planes, uint8_t bits, uint16_t width, uint16_t height, uint16_t line) {
+        std::vector<uint8_t> b = Bytes().Raw({10, 5, 1, bits}).U16(10).U16(10).U16(uint16_t(10 + width - 1))
+                                     .U16(uint16_t(10 + height - 1)).b;
+        b.resize(128, 0);
+        b[65] = planes;
+        b[66] = uint8_t(line);
+        b[67] = uint8_t(line >> 8);
+        b.resize(b.size() + 4096, 0xC1);  // rows enough for every case
+        return b;
+    };
+    std::vector<uint8_t> shortRows;
+    {
+        std::ifstream fixture(QUORVEL_TEST_DATA "/pcx_short_rows.pcx", std::ios::binary);
+        shortRows.assign(std::istreambuf_iterator<char>(fixture), {});
+        ASSERT_EQ(shortRows.size(), 131u);
+    }
     std::string comments;
     for (int i = 0; i < 100000; ++i)
         comments += "#\n";
@@ -386,6 +405,17 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         {"undefined.gif", gifFrame(2, 2, 2, {0x7C, 0x01})},  // clear, then code 7 while 6 is next
         {"wide_codes.gif", gifFrame(2, 2, 12, {0x00, 0x10})},
         {"empty.gif", gifFrame(0, 2, 2, {0x4C, 0x01})},
+        {"short_rows.pcx", shortRows},
+        {"short_rows.png", shortRows},
+        {"short_line.pcx", pcx(1, 8, 40, 3, 39)},
+        {"short_planes.pcx", pcx(3, 8, 40, 3, 39)},
+        {"no_line.pcx", pcx(3, 8, 4, 3, 0)},
+        {"two_planes.pcx", pcx(2, 8, 4, 3, 4)},
+        {"four_planes.pcx", pcx(4, 8, 4, 3, 4)},
+        {"one_bit.pcx", pcx(1, 1, 4, 3, 4)},
+        {"four_bits.pcx", pcx(4, 4, 4, 3, 4)},
+        {"no_width.pcx", pcx(3, 8, 0, 3, 4)},
+        {"no_height.pcx", pcx(3, 8, 4, 0, 4)},
     };
     for (const auto& [name, bytes] : cases) {
         if (std::string(name) != "comments.ppm") {  // asking wx about that one is what overflows
@@ -395,9 +425,10 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         EXPECT_TRUE(PeekImageClaims(bytes.data(), bytes.size()).empty()) << name << " is handed to a decoder";
         WriteRaw(dir.File(name), bytes);
     }
-    for (const char* name :
-         {"huge.ani", "huge.xpm", "huge.iff", "comments.ppm", "max0.ppm", "maxunreadable.ppm", "undefined.gif",
-          "wide_codes.gif", "empty.gif", "small.xpm"}) {
+    std::vector<std::string> names = {"small.xpm"};
+    for (const auto& entry : cases)
+        names.push_back(entry.first);
+    for (const std::string& name : names) {
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.error, kUnreadable) << name;
