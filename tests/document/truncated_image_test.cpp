@@ -318,21 +318,3 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
     ASSERT_TRUE(clear.ok);
     EXPECT_EQ(clear.frames[0].GetAlpha(0, 0), 0);
 }
-
-TEST(TruncatedImages, FuzzSeeds)
-{
-    const std::filesystem::path dir = FuzzSeedFolder("image_header");
-    if (dir.empty())
-        GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
-    for (const Sample& sample : WholeSamples()) {
-        const std::string name = sample.name;
-        if (name != "rle.tga" && name != "raw24.pcx" && name != "pcx8.pcx" && name != "grey.pgm" &&
-            name != "codes.gif" && name != "photo.jpg")
-            continue;
-        const std::string stem = name.substr(0, name.find('.')), ext = name.substr(name.find('.'));
-        WriteSeed(dir, "whole_" + stem + ext, sample.bytes);
-        WriteSeed(dir, "cut_" + stem + ext,
-                  std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + sample.bytes.size() * 3 / 4));
-    }
-    WriteSeed(dir, "pcx_run_past_the_line.pcx", RunPerLinePcx(kWidth + 3));
-}
