@@ -31,8 +31,7 @@ void MainFrame::OnNew(wxCommandEvent&)
     document.format = SpriteFormatS32;
     document.is555 = 0;
     document.modified = false;
-    document.undoStack.clear();
-    document.redoStack.clear();
+    document.ClearHistory();
     if (wxMenuBar* bar = GetMenuBar())
         bar->Check(ID_PIXEL_565, true);
     if (grid)
@@ -81,8 +80,7 @@ void ApplyOpenResult(MainFrame& frame, const wxString& path, SpriteLoadResult re
     document.modified = false;
     document.format = result.format;
     document.is555 = result.is555;
-    document.undoStack.clear();
-    document.redoStack.clear();
+    document.ClearHistory();
 
     if (wxMenuBar* bar = frame.GetMenuBar())
         bar->Check(document.is555 == 0 ? ID_PIXEL_565 : ID_PIXEL_555, true);
