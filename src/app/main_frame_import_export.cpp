@@ -4,7 +4,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "app/import_export_texts.h"
+#include "document/import_export_texts.h"
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"

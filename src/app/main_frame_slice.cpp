@@ -1,6 +1,6 @@
 #include "app/main_frame.h"
 
-#include "app/frame_edits.h"
+#include "document/frame_edits.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
 #include "app/slice_dialog.h"

@@ -6,8 +6,8 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
-#include "app/recent_files.h"
-#include "app/status_texts.h"
+#include "document/recent_files.h"
+#include "document/status_texts.h"
 #include "views/sprite_grid_panel.h"
 
 void MainFrame::UpdateTitle()

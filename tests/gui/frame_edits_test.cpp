@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/command_ids.h"
-#include "app/frame_edits.h"
+#include "document/frame_edits.h"
 #include "app/main_frame.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"

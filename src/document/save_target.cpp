@@ -1,4 +1,4 @@
-#include "app/save_target.h"
+#include "document/save_target.h"
 
 #include <wx/filename.h>
 

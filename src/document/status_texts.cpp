@@ -1,4 +1,4 @@
-#include "app/status_texts.h"
+#include "document/status_texts.h"
 
 #include <wx/filename.h>
 
