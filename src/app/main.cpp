@@ -3,8 +3,8 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
-#include "app/file_names.h"
 #include "app/quorvel_app.h"
+#include "document/file_names.h"
 
 int main(int argc, char** argv)
 {

@@ -243,10 +243,10 @@ void MainFrame::OnUpdateUI(wxUpdateUIEvent& event)
         event.Enable(hasFrames);
         break;
     case wxID_UNDO:
-        event.Enable(!document.undoStack.empty());
+        event.Enable(document.CanUndo());
         break;
     case wxID_REDO:
-        event.Enable(!document.redoStack.empty());
+        event.Enable(document.CanRedo());
         break;
     case ID_REPLACE_IMAGE:
     case ID_SLICE:

@@ -5,7 +5,7 @@
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 
-#include "app/recent_files.h"
+#include "document/recent_files.h"
 #include "document/sprite_document.h"
 
 class PreviewPanel;

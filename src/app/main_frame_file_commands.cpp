@@ -4,14 +4,14 @@
 #include <wx/menu.h>
 
 #include "app/command_ids.h"
-#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/open_result.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
-#include "app/recent_files.h"
-#include "app/save_target.h"
 #include "app/sprite_file_saving.h"
+#include "document/file_names.h"
+#include "document/recent_files.h"
+#include "document/save_target.h"
 #include "document/sprite_loader.h"
 #include "views/sprite_grid_panel.h"
 
@@ -33,8 +33,7 @@ void MainFrame::OnNew(wxCommandEvent&)
     document.format = SpriteFormatS32;
     document.is555 = 0;
     document.modified = false;
-    document.undoStack.clear();
-    document.redoStack.clear();
+    document.ClearHistory();
     if (wxMenuBar* bar = GetMenuBar())
         bar->Check(ID_PIXEL_565, true);
     if (grid)
@@ -83,8 +82,7 @@ void ApplyOpenResult(MainFrame& frame, const wxString& path, SpriteLoadResult re
     document.modified = false;
     document.format = result.format;
     document.is555 = result.is555;
-    document.undoStack.clear();
-    document.redoStack.clear();
+    document.ClearHistory();
 
     if (wxMenuBar* bar = frame.GetMenuBar())
         bar->Check(document.is555 == 0 ? ID_PIXEL_565 : ID_PIXEL_555, true);

@@ -5,12 +5,12 @@
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
-#include "app/file_names.h"
-#include "app/import_export_texts.h"
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
+#include "document/file_names.h"
 #include "document/image_export.h"
+#include "document/import_export_texts.h"
 #include "document/sprite_loader.h"
 #include "views/sprite_grid_panel.h"
 

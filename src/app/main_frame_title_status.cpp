@@ -5,12 +5,12 @@
 #include <wx/weakref.h>
 
 #include "app/command_ids.h"
-#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
-#include "app/recent_files.h"
 #include "app/settings.h"
-#include "app/status_texts.h"
+#include "document/file_names.h"
+#include "document/recent_files.h"
+#include "document/status_texts.h"
 #include "views/sprite_grid_panel.h"
 
 void MainFrame::UpdateTitle()

@@ -10,7 +10,7 @@
 
 #include <gtk/gtk.h>
 
-#include "app/file_names.h"
+#include "document/file_names.h"
 
 namespace {
 

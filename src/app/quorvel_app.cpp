@@ -11,9 +11,9 @@
 #include <wx/stdpaths.h>
 
 #include "app/appearance.h"
-#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
+#include "document/file_names.h"
 #include "views/theme_palette.h"
 
 // The application factory, registered by main (a static registration here

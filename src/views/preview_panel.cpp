@@ -10,12 +10,12 @@
 #include "views/theme_palette.h"
 
 wxBEGIN_EVENT_TABLE(PreviewPanel, wxPanel)
-    EVT_BUTTON(PreviewPanel::ID_PLAY, PreviewPanel::OnPlay)
-    EVT_BUTTON(PreviewPanel::ID_PREV_FRAME, PreviewPanel::OnPrev)
-    EVT_BUTTON(PreviewPanel::ID_NEXT_FRAME, PreviewPanel::OnNext)
-    EVT_BUTTON(PreviewPanel::ID_SLOWER, PreviewPanel::OnSlower)
-    EVT_BUTTON(PreviewPanel::ID_FASTER, PreviewPanel::OnFaster)
-    EVT_TIMER(PreviewPanel::ID_PLAY_TIMER, PreviewPanel::OnTimer)
+    EVT_BUTTON(ID_PLAY, PreviewPanel::OnPlay)
+    EVT_BUTTON(ID_PREV_FRAME, PreviewPanel::OnPrev)
+    EVT_BUTTON(ID_NEXT_FRAME, PreviewPanel::OnNext)
+    EVT_BUTTON(ID_SLOWER, PreviewPanel::OnSlower)
+    EVT_BUTTON(ID_FASTER, PreviewPanel::OnFaster)
+    EVT_TIMER(ID_PLAY_TIMER, PreviewPanel::OnTimer)
 wxEND_EVENT_TABLE()
 
 namespace {

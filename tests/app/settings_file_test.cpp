@@ -16,7 +16,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "app/recent_files.h"
+#include "document/recent_files.h"
 #include "app/settings.h"
 
 namespace {

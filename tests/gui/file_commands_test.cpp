@@ -13,7 +13,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/open_result.h"
-#include "app/save_target.h"
+#include "document/save_target.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"

@@ -12,10 +12,10 @@
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
-#include "app/file_names.h"
 #include "app/main_frame.h"
-#include "app/recent_files.h"
+#include "document/recent_files.h"
 #include "document/byte_buffer.h"
+#include "document/file_names.h"
 #include "document/sprite_document.h"
 #include "support/gui_harness.h"
 #include "views/sprite_grid_panel.h"

@@ -9,10 +9,10 @@
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
-#include "app/import_export_texts.h"
 #include "app/main_frame.h"
 #include "document/bmp_sheet_format.h"
 #include "document/byte_buffer.h"
+#include "document/import_export_texts.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
 #include "document/sprite_document.h"

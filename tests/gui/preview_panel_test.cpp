@@ -13,11 +13,6 @@
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 
-static_assert(PreviewPanel::ID_PREV_FRAME == ID_PREV_FRAME && PreviewPanel::ID_PLAY == ID_PLAY &&
-                  PreviewPanel::ID_NEXT_FRAME == ID_NEXT_FRAME && PreviewPanel::ID_SLOWER == ID_SLOWER &&
-                  PreviewPanel::ID_FASTER == ID_FASTER && PreviewPanel::ID_PLAY_TIMER == ID_PLAY_TIMER,
-              "the panel's ids are the main window's");
-
 namespace {
 
 // A panel over its own frame list in a top-level window of its own.

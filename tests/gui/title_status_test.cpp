@@ -9,9 +9,9 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/recent_files.h"
 #include "app/settings.h"
-#include "app/status_texts.h"
+#include "document/recent_files.h"
+#include "document/status_texts.h"
 #include "gui/settings_scope.h"
 #include "support/gui_harness.h"
 #include "views/sprite_grid_panel.h"

@@ -1,11 +1,11 @@
-#include "app/recent_files.h"
+#include "document/recent_files.h"
 
 #include <algorithm>
 
 #include <wx/confbase.h>
 #include <wx/filename.h>
 
-#include "app/file_names.h"
+#include "document/file_names.h"
 
 namespace {
 

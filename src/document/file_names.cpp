@@ -1,4 +1,4 @@
-#include "app/file_names.h"
+#include "document/file_names.h"
 
 #include <glib.h>
 

@@ -1,8 +1,8 @@
-#include "app/status_texts.h"
+#include "document/status_texts.h"
 
 #include <wx/filename.h>
 
-#include "app/file_names.h"
+#include "document/file_names.h"
 
 wxString DocumentDisplayName(const wxString& path)
 {

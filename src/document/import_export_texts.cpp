@@ -1,4 +1,4 @@
-#include "app/import_export_texts.h"
+#include "document/import_export_texts.h"
 
 namespace {
 constexpr size_t kShownFailures = 20;
