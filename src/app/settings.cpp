@@ -16,7 +16,7 @@
 #include <wx/utils.h>
 
 #include "app/wx_compat.h"
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/frame_allocation.h"
 #include "document/pixel16.h"
 #include "document/sprite_document.h"
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/file_io.h"
+#include "document/frame_allocation.h"
 #include "document/image_header_size.h"
 
 namespace {
@@ -140,6 +143,13 @@ void LoadBmpSheet(SpriteLoadResult& result, const wxString& path, const Progress
     uint8_t hed[kHedSize] = {};
     const size_t hedSize = ReadFileStart(HedPathFor(path), hed, kHedSize) ? kHedSize : 0;
     SliceSheetByHed(result, sheet, hed, hedSize, progress, budget);
+}
+
+wxString HedPathFor(const wxString& path)
+{
+    wxFileName name(path);
+    name.SetExt("hed");
+    return name.GetFullPath();
 }
 
 bool EncodeBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bool& padded,

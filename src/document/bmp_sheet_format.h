@@ -11,6 +11,9 @@
 #include "document/sprite_formats.h"
 #include "document/sprite_loader.h"
 
+// path with its last extension replaced by "hed".
+wxString HedPathFor(const wxString& path);
+
 // Reads a BMP sheet (near-black is transparent), cut by the .hed beside it.
 void LoadBmpSheet(SpriteLoadResult& result, const wxString& path, const ProgressCallback& progress,
                   DecodeBudget& budget);

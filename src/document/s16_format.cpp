@@ -9,6 +9,7 @@
 #include <new>
 
 #include "document/byte_buffer.h"
+#include "document/frame_allocation.h"
 #include "document/pixel16.h"
 #include "document/s32_format.h"
 #include "document/sprite_document.h"

@@ -7,6 +7,7 @@
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/frame_allocation.h"
 
 namespace {
 

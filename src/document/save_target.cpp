@@ -2,7 +2,7 @@
 
 #include <wx/filename.h>
 
-#include "document/byte_buffer.h"
+#include "document/bmp_sheet_format.h"
 #include "document/sprite_formats.h"
 
 const SaveAsFormat SaveAsFormats[kSaveAsFormatCount] = {

@@ -4,7 +4,7 @@
 
 #include "document/background_format.h"
 #include "document/bmp_sheet_format.h"
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
 

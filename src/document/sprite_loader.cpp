@@ -5,7 +5,8 @@
 
 #include <wx/log.h>
 
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
+#include "document/frame_allocation.h"
 #include "document/image_header_size.h"
 #include "document/sprite_formats.h"
 

@@ -443,3 +443,15 @@ TEST_F(BmpSheet, ReaderChargesTheFramesAndCanBeCancelled)
     // The first call's answer is ignored: loading the image cannot be cancelled.
     EXPECT_EQ(messages, (std::vector<wxString>{"0/0 Loading image", "0/1000 Slicing frames", "1/1000 Slicing frames"}));
 }
+
+TEST(HedPath, ReplacesOnlyTheLastExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/sprites/walk.bmp", "/sprites/walk.hed"},
+        {"/sprites/walk.BMP", "/sprites/walk.hed"},
+        {"/sprites/walk", "/sprites/walk.hed"},
+        {"/sprites/a.b.bmp", "/sprites/a.b.hed"},
+    };
+    for (const auto& [path, hed] : cases)
+        EXPECT_EQ(HedPathFor(path), hed) << path;
+}

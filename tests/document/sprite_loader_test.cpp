@@ -9,7 +9,6 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "document/byte_buffer.h"
 #include "document/image_header_size.h"
 #include "document/scratch_dir.h"
 #include "document/sprite_file_test_util.h"

@@ -13,9 +13,9 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "document/recent_files.h"
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
 #include "document/file_names.h"
+#include "document/recent_files.h"
 #include "document/sprite_document.h"
 #include "support/gui_harness.h"
 #include "views/sprite_grid_panel.h"

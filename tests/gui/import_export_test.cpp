@@ -11,7 +11,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "document/bmp_sheet_format.h"
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
 #include "document/import_export_texts.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"

@@ -8,7 +8,7 @@
 
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
