@@ -5,7 +5,5 @@
 
 #include <wx/menu.h>
 
-// The frame grid's context menu: the frame items when the click hit a frame
-// (index >= 0), the single-frame ones only with exactly one frame selected,
-// and Import Frames always.
+// The frame grid's context menu for a click on index (or off the frames, < 0).
 std::unique_ptr<wxMenu> BuildFrameMenu(int index, size_t selectedCount);
