@@ -81,12 +81,12 @@ wxString LastExtension(const wxString& path)
 const std::vector<SpriteFormatEntry>& SpriteFormats()
 {
     static const std::vector<SpriteFormatEntry> formats = {
-        {SpriteFormatS16, "s16", DecodeS16, nullptr, EncodeS16File},
-        {SpriteFormatC16, "c16", DecodeS16, nullptr, EncodeC16File},
-        {SpriteFormatS32, "s32", DecodeS32, nullptr, EncodeS32File},
-        {SpriteFormatBmpSheet, "bmp", nullptr, LoadBmpSheet, EncodeSheetFiles},
-        {SpriteFormatBlk, "blk", DecodeBackground, nullptr, EncodeBlkFile},
-        {SpriteFormatBlk32, "blk32", DecodeBackground, nullptr, EncodeBlk32File},
+        {SpriteFormatS16, "s16", "S16", DecodeS16, nullptr, EncodeS16File},
+        {SpriteFormatC16, "c16", "C16", DecodeS16, nullptr, EncodeC16File},
+        {SpriteFormatS32, "s32", "S32", DecodeS32, nullptr, EncodeS32File},
+        {SpriteFormatBmpSheet, "bmp", "BMP", nullptr, LoadBmpSheet, EncodeSheetFiles},
+        {SpriteFormatBlk, "blk", "BLK", DecodeBackground, nullptr, EncodeBlkFile},
+        {SpriteFormatBlk32, "blk32", "BLK32", DecodeBackground, nullptr, EncodeBlk32File},
     };
     return formats;
 }

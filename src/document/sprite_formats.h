@@ -33,6 +33,7 @@ struct EncodedSave {
 struct SpriteFormatEntry {
     SpriteFormat format;
     const char* extension;  // lower case, without the dot
+    const char* name;       // as the status bar shows it
     // Decodes a file already read whole; null where the reader opens the
     // file itself (the BMP sheet, which also reads its .hed).
     void (*decode)(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include "document/file_names.h"
+#include "document/sprite_formats.h"
 
 wxString DocumentDisplayName(const wxString& path)
 {
@@ -23,22 +24,8 @@ wxString StatusNameText(const wxString& path, bool modified)
 
 wxString FormatName(int format)
 {
-    switch (format) {
-    case 1:
-        return "S16";
-    case 2:
-        return "C16";
-    case 3:
-        return "S32";
-    case 4:
-        return "BMP";
-    case 5:
-        return "BLK";
-    case 6:
-        return "BLK32";
-    default:
-        return "Unknown";
-    }
+    const SpriteFormatEntry* entry = SpriteFormatEntryFor(format);
+    return entry ? entry->name : "Unknown";
 }
 
 wxString StatusFormatText(int format)
