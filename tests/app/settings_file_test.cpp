@@ -18,23 +18,9 @@
 
 #include "document/recent_files.h"
 #include "app/settings.h"
+#include "support/scratch_folder.h"
 
 namespace {
-
-struct TempFolder {
-    std::string root;
-    TempFolder()
-    {
-        char pattern[] = "/tmp/quorvel-settings-file-XXXXXX";
-        root = mkdtemp(pattern);
-    }
-    ~TempFolder()
-    {
-        chmod(root.c_str(), 0700);
-        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
-    }
-    std::string operator/(const std::string& name) const { return root + "/" + name; }
-};
 
 std::string Bytes(const std::string& path)
 {
@@ -97,54 +83,54 @@ TEST(SettingsFile, WritesFollowLinksAndNeverReplaceWhatIsNoRegularFile)
 {
     struct Case {
         const char* name;
-        std::function<void(const TempFolder&)> arrange;  // makes folder/cfg/preferences.ini
+        std::function<void(const ScratchFolder&)> arrange;  // makes folder/cfg/preferences.ini
         bool written;
-        std::function<void(const TempFolder&)> check;
+        std::function<void(const ScratchFolder&)> check;
     } cases[] = {
         {"link into a dotfiles folder",
-         [](const TempFolder& t) {
-             mkdir((t / "dotfiles").c_str(), 0700);
-             Put(t / "dotfiles/quorvel.ini", "[Appearance]\nTheme=system\n");
-             chmod((t / "dotfiles/quorvel.ini").c_str(), 0640);
-             symlink("../dotfiles/quorvel.ini", (t / "cfg/preferences.ini").c_str());
+         [](const ScratchFolder& t) {
+             mkdir(t.File("dotfiles").c_str(), 0700);
+             Put(t.File("dotfiles/quorvel.ini"), "[Appearance]\nTheme=system\n");
+             chmod(t.File("dotfiles/quorvel.ini").c_str(), 0640);
+             symlink("../dotfiles/quorvel.ini", t.File("cfg/preferences.ini").c_str());
          },
          true,
-         [](const TempFolder& t) {
+         [](const ScratchFolder& t) {
              struct stat st;
-             ASSERT_EQ(lstat((t / "cfg/preferences.ini").c_str(), &st), 0);
+             ASSERT_EQ(lstat(t.File("cfg/preferences.ini").c_str(), &st), 0);
              EXPECT_TRUE(S_ISLNK(st.st_mode));
-             EXPECT_EQ(Bytes(t / "dotfiles/quorvel.ini"), "[Appearance]\nTheme=light\n");
-             ASSERT_EQ(stat((t / "dotfiles/quorvel.ini").c_str(), &st), 0);
+             EXPECT_EQ(Bytes(t.File("dotfiles/quorvel.ini")), "[Appearance]\nTheme=light\n");
+             ASSERT_EQ(stat(t.File("dotfiles/quorvel.ini").c_str(), &st), 0);
              EXPECT_EQ(st.st_mode & 07777, 0640u);
-             EXPECT_EQ(Listing(t / "dotfiles"), std::vector<std::string>{"quorvel.ini"});
+             EXPECT_EQ(Listing(t.File("dotfiles")), std::vector<std::string>{"quorvel.ini"});
          }},
         {"a FIFO",
-         [](const TempFolder& t) { mkfifo((t / "cfg/preferences.ini").c_str(), 0600); }, false,
-         [](const TempFolder& t) {
+         [](const ScratchFolder& t) { mkfifo(t.File("cfg/preferences.ini").c_str(), 0600); }, false,
+         [](const ScratchFolder& t) {
              struct stat st;
-             ASSERT_EQ(lstat((t / "cfg/preferences.ini").c_str(), &st), 0);
+             ASSERT_EQ(lstat(t.File("cfg/preferences.ini").c_str(), &st), 0);
              EXPECT_TRUE(S_ISFIFO(st.st_mode));
          }},
         {"a link to a FIFO",
-         [](const TempFolder& t) {
-             mkfifo((t / "pipe").c_str(), 0600);
-             symlink((t / "pipe").c_str(), (t / "cfg/preferences.ini").c_str());
+         [](const ScratchFolder& t) {
+             mkfifo(t.File("pipe").c_str(), 0600);
+             symlink(t.File("pipe").c_str(), t.File("cfg/preferences.ini").c_str());
          },
          false,
-         [](const TempFolder& t) {
+         [](const ScratchFolder& t) {
              struct stat st;
-             ASSERT_EQ(lstat((t / "pipe").c_str(), &st), 0);
+             ASSERT_EQ(lstat(t.File("pipe").c_str(), &st), 0);
              EXPECT_TRUE(S_ISFIFO(st.st_mode));
          }},
-        {"a folder", [](const TempFolder& t) { mkdir((t / "cfg/preferences.ini").c_str(), 0700); }, false,
-         [](const TempFolder& t) { EXPECT_TRUE(Listing(t / "cfg/preferences.ini").empty()); }},
+        {"a folder", [](const ScratchFolder& t) { mkdir(t.File("cfg/preferences.ini").c_str(), 0700); }, false,
+         [](const ScratchFolder& t) { EXPECT_TRUE(Listing(t.File("cfg/preferences.ini")).empty()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder t;
-        mkdir((t / "cfg").c_str(), 0700);
+        ScratchFolder t;
+        mkdir(t.File("cfg").c_str(), 0700);
         c.arrange(t);
-        const std::string path = t / "cfg/preferences.ini";
+        const std::string path = t.File("cfg/preferences.ini");
         auto settings = Reopen(path);
         EXPECT_EQ(SetTheme(*settings, "dark"), c.written);
         EXPECT_EQ(settings->Read("/Appearance/Theme"), "dark") << "the choice holds for this run";
@@ -154,7 +140,7 @@ TEST(SettingsFile, WritesFollowLinksAndNeverReplaceWhatIsNoRegularFile)
         settings.reset();
         c.check(t);
         // No temporary file is left beside it.
-        for (const std::string& name : Listing(t / "cfg"))
+        for (const std::string& name : Listing(t.File("cfg")))
             EXPECT_TRUE(name == "preferences.ini" || name == "preferences.ini.lock") << name;
     }
 }
@@ -163,17 +149,17 @@ TEST(SettingsFile, WritesFollowLinksAndNeverReplaceWhatIsNoRegularFile)
 // nothing is written, nothing is left, and the failure is said once.
 TEST(SettingsFile, UnwritableFolderFailsOnceWithoutLeavingFiles)
 {
-    TempFolder t;
-    mkdir((t / "ro").c_str(), 0700);
-    Put(t / "ro/preferences.ini", "[Appearance]\nTheme=light\n");
-    chmod((t / "ro").c_str(), 0500);
-    Put(t / "file", "a file where the settings folder should be");
+    ScratchFolder t;
+    mkdir(t.File("ro").c_str(), 0700);
+    Put(t.File("ro/preferences.ini"), "[Appearance]\nTheme=light\n");
+    chmod(t.File("ro").c_str(), 0500);
+    Put(t.File("file"), "a file where the settings folder should be");
     for (const std::string& path :
-         {t / "ro/preferences.ini", std::string("/proc/self/preferences.ini"), t / "file/preferences.ini"}) {
+         {t.File("ro/preferences.ini"), std::string("/proc/self/preferences.ini"), t.File("file/preferences.ini")}) {
         SCOPED_TRACE(path);
         const std::string before = Bytes(path);
         auto settings = Reopen(path);
-        if (path == t / "ro/preferences.ini" && access((t / "ro").c_str(), W_OK) == 0)
+        if (path == t.File("ro/preferences.ini") && access(t.File("ro").c_str(), W_OK) == 0)
             continue;  // root writes in a 0500 folder; /proc stands for it
         EXPECT_FALSE(AddRecent(*settings, "/sprites/a.s16"));
         EXPECT_FALSE(SetTheme(*settings, "dark"));
@@ -183,25 +169,25 @@ TEST(SettingsFile, UnwritableFolderFailsOnceWithoutLeavingFiles)
         settings.reset();
         EXPECT_EQ(Bytes(path), before);
     }
-    EXPECT_EQ(Listing(t / "ro"), std::vector<std::string>{"preferences.ini"});
-    EXPECT_EQ(Bytes(t / "file"), "a file where the settings folder should be");
+    EXPECT_EQ(Listing(t.File("ro")), std::vector<std::string>{"preferences.ini"});
+    EXPECT_EQ(Bytes(t.File("file")), "a file where the settings folder should be");
 }
 
 TEST(SettingsFile, NewFileGetsTheUmaskModeAndAnExistingFileKeepsItsMode)
 {
-    TempFolder t;
+    ScratchFolder t;
     const mode_t old = umask(027);
-    auto fresh = Reopen(t / "new.ini");
+    auto fresh = Reopen(t.File("new.ini"));
     EXPECT_TRUE(SetTheme(*fresh, "dark"));
-    Put(t / "old.ini", "");
-    chmod((t / "old.ini").c_str(), 0604);
-    auto existing = Reopen(t / "old.ini");
+    Put(t.File("old.ini"), "");
+    chmod(t.File("old.ini").c_str(), 0604);
+    auto existing = Reopen(t.File("old.ini"));
     EXPECT_TRUE(SetTheme(*existing, "dark"));
     umask(old);
     struct stat st;
-    ASSERT_EQ(stat((t / "new.ini").c_str(), &st), 0);
+    ASSERT_EQ(stat(t.File("new.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    ASSERT_EQ(stat((t / "old.ini").c_str(), &st), 0);
+    ASSERT_EQ(stat(t.File("old.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
@@ -209,8 +195,8 @@ TEST(SettingsFile, NewFileGetsTheUmaskModeAndAnExistingFileKeepsItsMode)
 // other one stored.
 TEST(SettingsFile, TwoObjectsOnOneFileKeepEachOthersChanges)
 {
-    TempFolder t;
-    const std::string path = t / "preferences.ini";
+    ScratchFolder t;
+    const std::string path = t.File("preferences.ini");
     auto a = Reopen(path);
     auto b = Reopen(path);
     EXPECT_TRUE(AddRecent(*a, "/s/x.s16"));
@@ -228,8 +214,8 @@ TEST(SettingsFile, TwoObjectsOnOneFileKeepEachOthersChanges)
 
 TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
 {
-    TempFolder t;
-    const std::string path = t / "preferences.ini";
+    ScratchFolder t;
+    const std::string path = t.File("preferences.ini");
     constexpr int kProcesses = 4, kWrites = 40;
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
@@ -260,8 +246,8 @@ TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
 // A stopped instance holding the lock delays a write a little, never forever.
 TEST(SettingsFile, AHeldLockDelaysThenFailsTheWrite)
 {
-    TempFolder t;
-    const std::string path = t / "preferences.ini";
+    ScratchFolder t;
+    const std::string path = t.File("preferences.ini");
     Put(path, "[Appearance]\nTheme=light\n");
     const int held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -295,8 +281,8 @@ TEST(SettingsFile, ReadsAnyMarkedEncodingAndWritesUtf8)
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
-        TempFolder t;
-        const std::string path = t / "preferences.ini";
+        ScratchFolder t;
+        const std::string path = t.File("preferences.ini");
         Put(path, bytes);
         auto settings = Reopen(path);
         EXPECT_EQ(settings->Read("/Appearance/Theme"), "dark");
@@ -315,8 +301,8 @@ TEST(SettingsFile, AFileAboveTheLimitIsLeftAloneWithOneNotice)
 {
     for (const size_t size : {kMaxSettingsFileBytes, kMaxSettingsFileBytes + 1}) {
         SCOPED_TRACE(size);
-        TempFolder t;
-        const std::string path = t / "preferences.ini";
+        ScratchFolder t;
+        const std::string path = t.File("preferences.ini");
         std::string bytes = "[Appearance]\nTheme=dark\n;";
         bytes.resize(size - 1, 'x');
         bytes += '\n';
@@ -339,11 +325,11 @@ TEST(SettingsFile, AFileAboveTheLimitIsLeftAloneWithOneNotice)
 // writes nothing (and so can show no error box).
 TEST(SettingsFile, DestroyingADirtyObjectWritesNothing)
 {
-    TempFolder t;
-    const std::string path = t / "preferences.ini";
+    ScratchFolder t;
+    const std::string path = t.File("preferences.ini");
     {
         auto settings = Reopen(path);
         settings->Write("/Appearance/Theme", "dark");
     }
-    EXPECT_TRUE(Listing(t.root).empty());
+    EXPECT_TRUE(Listing(t.path()).empty());
 }

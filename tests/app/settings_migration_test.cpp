@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 
 #include "app/settings.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ private:
 
 // A private home and configuration folder, with the log target start-up uses.
 struct Sandbox {
-    wxString root, home, config;
+    ScratchFolder folder;
+    wxString root = wxString::FromUTF8(folder.path()), home, config;
     ScopedEnv homeEnv{"HOME"}, xdgEnv{"XDG_CONFIG_HOME"};
     std::unique_ptr<StartupLogRecorder> recorder = std::make_unique<StartupLogRecorder>();
     wxLog* previousLog = nullptr;
@@ -151,8 +153,6 @@ struct Sandbox {
 
     Sandbox()
     {
-        char pattern[] = "/tmp/quorvel-settings-XXXXXX";
-        root = mkdtemp(pattern);
         home = root + "/home";
         config = root + "/config";
         wxMkdir(home);
@@ -169,7 +169,6 @@ struct Sandbox {
         SetSettingsLinkFunction({});
         SetSettingsSyncFunction({});
         wxSetWorkingDirectory(previousCwd);
-        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
     }
     wxString Hidden() const { return home + "/.Quorvel"; }
     wxString Xdg() const { return SettingsConfigDir() + "/Quorvel.conf"; }

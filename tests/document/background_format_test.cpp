@@ -13,6 +13,7 @@
 #include "document/pixel16.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
+#include "support/scratch_folder.h"
 
 // Readable failure messages for wx strings.
 [[maybe_unused]] static void PrintTo(const wxString& text, std::ostream* out)
@@ -264,7 +265,7 @@ TEST(BackgroundRoundTrip, BlkInBothLayoutsKeepsSixteenBitColours)
         SCOPED_TRACE(is555 ? "RGB 555" : "RGB 565");
         const SpriteLoadResult result = Decode(Encode(frame, false, is555));
         ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(result.format, 5);
+        EXPECT_EQ(result.format, SpriteFormatBlk);
         EXPECT_EQ(result.is555, is555);
         ASSERT_EQ(result.frames.size(), 1u);
         const wxImage& image = result.frames[0];
@@ -295,7 +296,7 @@ TEST(BackgroundRoundTrip, Blk32KeepsEveryPixelAndPadsTransparent)
         const SpriteLoadResult result = Decode(Encode(frame, true, 1, &padded));
         EXPECT_TRUE(padded);
         ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(result.format, 6);
+        EXPECT_EQ(result.format, SpriteFormatBlk32);
         EXPECT_EQ(result.is555, 1);  // flags 4: bit 0 clear
         ASSERT_EQ(result.frames.size(), 1u);
         const wxImage& image = result.frames[0];
@@ -512,9 +513,8 @@ TEST(BackgroundReader, LargerTilesAreClippedAtTheEdges)
 
 TEST(BackgroundReader, FlagsDecideOverTheExtension)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel_background_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern;
+    const ScratchFolder folder;
+    const std::filesystem::path dir = folder.path();
     auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
         const std::filesystem::path path = dir / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -523,12 +523,11 @@ TEST(BackgroundReader, FlagsDecideOverTheExtension)
     const wxImage frame = PatternFrame(20, 10);
     const SpriteLoadResult pngTiles = LoadSpriteFile(write("png_tiles.blk", Encode(frame, true, 0)), {});
     ASSERT_TRUE(pngTiles.ok) << pngTiles.error;
-    EXPECT_EQ(pngTiles.format, 6);
+    EXPECT_EQ(pngTiles.format, SpriteFormatBlk32);
     const SpriteLoadResult pixelTiles = LoadSpriteFile(write("pixel_tiles.BLK32", Encode(frame, false, 0)), {});
     ASSERT_TRUE(pixelTiles.ok) << pixelTiles.error;
-    EXPECT_EQ(pixelTiles.format, 5);
+    EXPECT_EQ(pixelTiles.format, SpriteFormatBlk);
     EXPECT_EQ(pixelTiles.is555, 0);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BackgroundReader, ChargesTheWholeImageBeforeMakingIt)

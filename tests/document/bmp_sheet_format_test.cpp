@@ -12,6 +12,7 @@
 #include "document/bmp_sheet_format.h"
 #include "document/byte_buffer.h"
 #include "document/sprite_loader.h"
+#include "support/scratch_folder.h"
 
 [[maybe_unused]] static void PrintTo(const wxString& text, std::ostream* out)
 {
@@ -24,13 +25,7 @@ namespace fs = std::filesystem;
 
 class BmpSheet : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "quorvel_sheet_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_ = folder_.path(); }
 
     wxString PathOf(const char* name) const { return wxString((dir_ / name).string()); }
 
@@ -65,6 +60,7 @@ protected:
         return padded;
     }
 
+    ScratchFolder folder_;
     fs::path dir_;
 };
 
@@ -123,7 +119,7 @@ TEST_F(BmpSheet, WriterLaysOutCellsAndTheHed)
 
         const SpriteLoadResult back = LoadSpriteFile(path, {});
         ASSERT_TRUE(back.ok) << back.error;
-        EXPECT_EQ(back.format, 4);
+        EXPECT_EQ(back.format, SpriteFormatBmpSheet);
         EXPECT_EQ(back.is555, 0);
         ASSERT_EQ(back.frames.size(), frames.size());
         for (size_t k = 0; k < frames.size(); ++k) {
@@ -294,7 +290,7 @@ TEST_F(BmpSheet, ReaderKeysNearBlackAndAcceptsOtherImagesNamedBmp)
         ASSERT_TRUE(source.SaveFile(path, type));
         const SpriteLoadResult result = LoadSpriteFile(path, {});
         ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(result.format, 4);
+        EXPECT_EQ(result.format, SpriteFormatBmpSheet);
         ASSERT_EQ(result.frames.size(), 1u);
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(result.frames[0].GetAlpha(x, 0), alpha[x]) << x;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "document/file_io.h"
-#include "document/scratch_dir.h"
+#include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 
 namespace {
@@ -43,7 +43,7 @@ const std::vector<uint8_t> kNew = {'n', 'e', 'w', 9, 8, 7};
 
 TEST(WriteFile, CreatesNewFilesWithTheUmaskAndEmptyFiles)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const mode_t old = umask(027);
     wxString error;
     EXPECT_TRUE(WriteFileBytes(dir.File("a.s16"), kNew, error));
@@ -58,7 +58,7 @@ TEST(WriteFile, CreatesNewFilesWithTheUmaskAndEmptyFiles)
 
 TEST(WriteFile, ReplacesAnExistingFileKeepingItsMode)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.File("keep.c16");
     WriteRaw(path, kOld);
     chmod(path.c_str(), 0604);
@@ -74,7 +74,7 @@ TEST(WriteFile, ReplacesAnExistingFileKeepingItsMode)
 
 TEST(WriteFile, WritesThroughASymlinkToItsTarget)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     mkdir(dir.File("real").c_str(), 0755);
     const std::string target = dir.File("real/sprite.s16");
     WriteRaw(target, kOld);
@@ -90,7 +90,7 @@ TEST(WriteFile, WritesThroughASymlinkToItsTarget)
 
 TEST(WriteFile, RefusesWhatItCannotReplace)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     mkdir(dir.File("folder.s16").c_str(), 0755);
     const std::string readOnly = dir.File("locked.s16");
     WriteRaw(readOnly, kOld);
@@ -112,7 +112,7 @@ TEST(WriteFile, RefusesWhatItCannotReplace)
 // must leave the old file as it was and no temporary file behind.
 TEST(WriteFile, FailedWriteLeavesTheOldFileIntact)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.File("precious.s16");
     WriteRaw(path, kOld);
     const pid_t child = fork();
@@ -135,7 +135,7 @@ TEST(WriteFile, FailedWriteLeavesTheOldFileIntact)
 
 TEST(PendingWrite, TouchesTheTargetOnlyOnCommit)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string sheet = dir.File("walk.bmp");
     const std::string hed = dir.File("walk.hed");
     WriteRaw(sheet, kOld);
@@ -199,7 +199,7 @@ std::string FolderOf(const std::string& path)
 // file system would fail), the real file's when the path is a link.
 TEST(PendingWrite, PreparesItsFileInTheTargetsFolder)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     mkdir(dir.File("real").c_str(), 0755);
     const std::string target = dir.File("real/walk.s16");
     WriteRaw(target, kOld);
@@ -232,7 +232,7 @@ TEST(PendingWrite, PreparesItsFileInTheTargetsFolder)
 // rename that has happened.
 TEST(WriteFile, SyncsTheFileBeforeTheRenameAndTheFolderAfter)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.File("walk.c16");
     struct Case {
         int fail;
@@ -322,7 +322,7 @@ std::vector<std::string> Sorted(std::vector<std::string> names)
 
 TEST(WriteFile, RemovesTheLeftoversOfKilledSavesOfTheSameTarget)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.File("walk.blk");
     WriteRaw(path, kOld);
 

@@ -10,14 +10,9 @@
 #include <wx/filename.h>
 
 #include "document/image_export.h"
+#include "support/scratch_folder.h"
 
 namespace {
-
-wxString TempFolder()
-{
-    std::string path = (wxFileName::GetTempDir() + "/quorvel-export-XXXXXX").ToStdString();
-    return mkdtemp(path.data()) ? wxString(path) : wxString();
-}
 
 std::string ReadAll(const wxString& path)
 {
@@ -38,7 +33,8 @@ TEST(ImageExport, TypeFollowsTheExtension)
 
 TEST(ImageExport, WritesADecodableFileAndReportsFailures)
 {
-    const wxString dir = TempFolder();
+    const ScratchFolder folder;
+    const wxString dir = folder.path();
     wxImage image(5, 3);
     image.SetRGB(wxRect(0, 0, 5, 3), 200, 10, 30);
     image.InitAlpha();
@@ -59,7 +55,8 @@ TEST(ImageExport, WritesADecodableFileAndReportsFailures)
 // stream) and reads back with the pixels it was given.
 TEST(ImageExport, EveryExportTypeRoundTrips)
 {
-    const wxString dir = TempFolder();
+    const ScratchFolder folder;
+    const wxString dir = folder.path();
     wxImage image(6, 4);
     image.SetRGB(wxRect(0, 0, 6, 4), 12, 140, 250);
     image.SetRGB(wxRect(5, 3, 1, 1), 250, 1, 2);
@@ -81,7 +78,8 @@ TEST(ImageExport, EveryExportTypeRoundTrips)
 // the file that was there stays as it was.
 TEST(ImageExport, AFullDiskIsReportedAndKeepsTheOldFile)
 {
-    const wxString dir = TempFolder();
+    const ScratchFolder folder;
+    const wxString dir = folder.path();
     const wxString path = dir + "/big.png";
     {
         std::ofstream old(path.ToStdString(), std::ios::binary);

@@ -15,6 +15,7 @@
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "document/sprite_file_test_util.h"
+#include "support/scratch_folder.h"
 
 using spritetest::Bytes;
 using spritetest::RandomFrame;
@@ -218,9 +219,8 @@ TEST(S16Format, FlagsDecideTheFormatNotTheExtension)
         {"empty-coded.s16", Bytes().U32(2).U16(0).b, SpriteFormatC16, 1},
         {"empty-raw.c16", Bytes().U32(1).U16(0).b, SpriteFormatS16, 0},
     };
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("quorvel-s16-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ScratchFolder folder;
+    const std::filesystem::path dir = folder.path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path path = dir / c.name;
@@ -230,7 +230,6 @@ TEST(S16Format, FlagsDecideTheFormatNotTheExtension)
         EXPECT_EQ(result.format, c.format);
         EXPECT_EQ(result.is555, c.is555);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(S16Format, MalformedFilesFailWithTheirMessage)

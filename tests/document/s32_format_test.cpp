@@ -90,7 +90,7 @@ TEST(S32Format, RoundTripsFramesExactly)
         frames.push_back(RandomFrame(w, h, rng));
     const SpriteLoadResult back = Decode(Encode(frames));
     ASSERT_TRUE(back.ok) << back.error.ToStdString();
-    EXPECT_EQ(back.format, 3);
+    EXPECT_EQ(back.format, SpriteFormatS32);
     EXPECT_EQ(back.is555, 0);
     ASSERT_EQ(back.frames.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i)
@@ -191,7 +191,7 @@ TEST(S32Format, MalformedFilesFailWithTheirMessage)
         const SpriteLoadResult result = Decode(c.bytes, c.budget);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error.ToStdString(), c.error);
-        EXPECT_EQ(result.format, 3);
+        EXPECT_EQ(result.format, SpriteFormatS32);
     }
 
     const SpriteLoadResult empty = Decode(Bytes().U32(4).U16(0).b);

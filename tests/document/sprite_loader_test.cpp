@@ -10,7 +10,7 @@
 #include <wx/mstream.h>
 
 #include "document/image_header_size.h"
-#include "document/scratch_dir.h"
+#include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 #include "document/sprite_loader.h"
 #include "support/counting_log.h"
@@ -93,7 +93,7 @@ TEST(LoaderDispatch, ChoosesTheReaderByTheLastExtension)
 
 TEST(Loader, ReportsFilesItCannotRead)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const char* name : {"empty.s16", "empty.c16", "empty.s32", "empty.blk", "empty.blk32", "empty.png"})
         WriteRaw(dir.File(name), {});
     mkdir(dir.File("folder.s16").c_str(), 0755);
@@ -134,7 +134,7 @@ TEST(Loader, ReportsFilesItCannotRead)
 
 TEST(Loader, LoadsOrdinaryImagesByContent)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const wxImage opaque = Picture(false);
     const wxImage translucent = Picture(true);
     ASSERT_TRUE(opaque.SaveFile(dir.File("photo.jpg"), wxBITMAP_TYPE_PNG));  // a PNG named jpg
@@ -151,7 +151,7 @@ TEST(Loader, LoadsOrdinaryImagesByContent)
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), progress);
         ASSERT_TRUE(result.ok) << name << ": " << result.error;
         EXPECT_TRUE(result.error.empty());
-        EXPECT_EQ(result.format, 3);
+        EXPECT_EQ(result.format, SpriteFormatS32);
         EXPECT_EQ(result.is555, 0);
         ASSERT_EQ(result.frames.size(), 1u) << name;
         ASSERT_EQ(calls.size(), 1u);
@@ -267,7 +267,7 @@ TEST(Loader, RefusesImagesTooLargeToHold)
         {"icon.bmp", Icon(1, {DibHeader(20000, 40000)})},
         {"png.bmp", png(60000, 60000)},
     };
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const auto& [name, bytes] : cases) {
         WriteRaw(dir.File(name), bytes);
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
@@ -386,7 +386,7 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
     std::string comments;
     for (int i = 0; i < 100000; ++i)
         comments += "#\n";
-    ScratchDir dir;
+    ScratchFolder dir;
     wxImage picture(4, 2);
     ASSERT_TRUE(picture.SaveFile(dir.File("small.xpm"), wxBITMAP_TYPE_XPM));
 
@@ -447,7 +447,7 @@ TEST(Loader, LoadsEveryFormatItSizes)
         {"icon.ico", wxBITMAP_TYPE_ICO, false},  {"pointer.cur", wxBITMAP_TYPE_CUR, false},
         {"photo.jpeg", wxBITMAP_TYPE_JPEG, false},
     };
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const auto& [name, type, exact] : cases) {
         ASSERT_TRUE(picture.SaveFile(dir.File(name), type)) << name;
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
@@ -480,7 +480,7 @@ TEST(Loader, LoadsEveryFormatItSizes)
 // the loader returns a failure with a message or frames, never a crash.
 TEST(Loader, HandsGameFilesToTheirReaders)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const char* name : {"junk.s16", "junk.c16", "junk.s32", "junk.blk", "junk.blk32", "junk.bmp"}) {
         WriteRaw(dir.File(name), {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 7});
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
@@ -496,7 +496,7 @@ TEST(Loader, HandsGameFilesToTheirReaders)
 // decoders log their own errors too, which would show as a second message.
 TEST(Loader, DamagedImagesAreReportedOnlyThroughTheResult)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     wxImage picture(8, 8);
     wxMemoryOutputStream out;
     ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));

@@ -10,7 +10,7 @@
 
 #include <wx/mstream.h>
 
-#include "document/scratch_dir.h"
+#include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 #include "document/sprite_loader.h"
 
@@ -225,7 +225,7 @@ std::vector<Sample> WholeSamples()
 
 TEST(TruncatedImages, WholeFilesOpenWithTheirPixelsAndWithTrailingBytes)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     for (Sample& sample : WholeSamples()) {
         ASSERT_FALSE(sample.bytes.empty()) << sample.name;
         for (const bool trailing : {false, true}) {
@@ -248,7 +248,7 @@ TEST(TruncatedImages, WholeFilesOpenWithTheirPixelsAndWithTrailingBytes)
 // is a pixel's, by that one byte too.
 TEST(TruncatedImages, CutFilesAreRefusedInEveryFormat)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const Sample& sample : WholeSamples()) {
         std::vector<size_t> cuts;
         for (size_t k = 1; k < 16; ++k)
@@ -297,7 +297,7 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
         {"header.ppm", Text("P6\n5 3\n255")},  // a 5 x 3 picture's header, no samples
         {"header.pgm", Text("P5\n5 3\n255\n")},
     };
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const auto& [name, bytes] : cases) {
         WriteRaw(dir.File(name), bytes);
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});

@@ -20,6 +20,7 @@
 #include "app/settings.h"
 #include "app/wx_compat.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
@@ -179,7 +180,7 @@ TEST(Appearance, StoredTextToChoiceIsExact)
 
 TEST(Appearance, ChoosingDarkRecoloursViewsStoresTheChoiceAndSystemRestores)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     const wxString file = dir.File("preferences.ini");
     ScopedSettings settings(file);
     ThemeChoice = 0;

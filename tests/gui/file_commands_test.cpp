@@ -17,6 +17,7 @@
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -82,7 +83,7 @@ void MakeEditedDocument(MainFrame& frame)
 {
     frame.document.frames = {gui::SolidFrame(7, 5, *wxRED), gui::SolidFrame(7, 5, *wxBLUE)};
     frame.document.path = "/work/old.c16";
-    frame.document.format = 2;
+    frame.document.format = SpriteFormatC16;
     frame.document.is555 = 1;
     frame.document.PushUndo();
     frame.document.frames.pop_back();
@@ -95,7 +96,7 @@ void ExpectEditedDocumentKept(const MainFrame& frame)
 {
     EXPECT_EQ(frame.document.frames.size(), 1u);
     EXPECT_EQ(frame.document.path, "/work/old.c16");
-    EXPECT_EQ(frame.document.format, 2);
+    EXPECT_EQ(frame.document.format, SpriteFormatC16);
     EXPECT_EQ(frame.document.is555, 1);
     EXPECT_TRUE(frame.document.modified);
     EXPECT_EQ(frame.document.undoStack.size(), 1u);
@@ -116,28 +117,28 @@ TEST(SaveTarget, TypedExtensionWinsElseTheFilterAppendsItsOwn)
         const char* typed;
         int filter;
         const char* path;
-        int format;
+        SpriteFormat format;
         bool lengthened;
     } cases[] = {
-        {"/d/hero", 5, "/d/hero.blk", 5, true},
-        {"/d/hero.S32", 5, "/d/hero.S32", 3, false},
-        {"/d/hero.tar.gz", 1, "/d/hero.tar.gz.c16", 2, true},
-        {"/d/release.2/hero", 0, "/d/release.2/hero.s32", 3, true},
-        {"/d/frames", 4, "/d/frames.blk32", 6, true},
-        {"/d/picture.png", 0, "/d/picture.png.s32", 3, true},
-        {"/d/walk.c16", 0, "/d/walk.c16", 2, false},
-        {"/d/walk.S16", 3, "/d/walk.S16", 1, false},
-        {"/d/sheet.BMP", 0, "/d/sheet.BMP", 4, false},
-        {"/d/bg.Blk", 0, "/d/bg.Blk", 5, false},
-        {"/d/bg.blk32", 5, "/d/bg.blk32", 6, false},
-        {"/d/sheet", 3, "/d/sheet.bmp", 4, true},
-        {"/d/walk", 2, "/d/walk.s16", 1, true},
+        {"/d/hero", 5, "/d/hero.blk", SpriteFormatBlk, true},
+        {"/d/hero.S32", 5, "/d/hero.S32", SpriteFormatS32, false},
+        {"/d/hero.tar.gz", 1, "/d/hero.tar.gz.c16", SpriteFormatC16, true},
+        {"/d/release.2/hero", 0, "/d/release.2/hero.s32", SpriteFormatS32, true},
+        {"/d/frames", 4, "/d/frames.blk32", SpriteFormatBlk32, true},
+        {"/d/picture.png", 0, "/d/picture.png.s32", SpriteFormatS32, true},
+        {"/d/walk.c16", 0, "/d/walk.c16", SpriteFormatC16, false},
+        {"/d/walk.S16", 3, "/d/walk.S16", SpriteFormatS16, false},
+        {"/d/sheet.BMP", 0, "/d/sheet.BMP", SpriteFormatBmpSheet, false},
+        {"/d/bg.Blk", 0, "/d/bg.Blk", SpriteFormatBlk, false},
+        {"/d/bg.blk32", 5, "/d/bg.blk32", SpriteFormatBlk32, false},
+        {"/d/sheet", 3, "/d/sheet.bmp", SpriteFormatBmpSheet, true},
+        {"/d/walk", 2, "/d/walk.s16", SpriteFormatS16, true},
         // Only the last extension counts, and only exactly.
-        {"/d/a.s16.png", 2, "/d/a.s16.png.s16", 1, true},
-        {"/d/a.s16x", 0, "/d/a.s16x.s32", 3, true},
+        {"/d/a.s16.png", 2, "/d/a.s16.png.s16", SpriteFormatS16, true},
+        {"/d/a.s16x", 0, "/d/a.s16x.s32", SpriteFormatS32, true},
         // A filter index the dialog should never give.
-        {"/d/odd", 9, "/d/odd.s32", 3, true},
-        {"/d/odd", -1, "/d/odd.s32", 3, true},
+        {"/d/odd", 9, "/d/odd.s32", SpriteFormatS32, true},
+        {"/d/odd", -1, "/d/odd.s32", SpriteFormatS32, true},
     };
     for (const auto& c : cases) {
         const SaveTarget target = ResolveSaveTarget(c.typed, c.filter);
@@ -212,7 +213,7 @@ TEST(FileCommands, NewEmptiesTheDocument)
     EXPECT_TRUE(prompts.messages.empty());  // nothing unsaved, nothing asked
     EXPECT_TRUE(frame->document.frames.empty());
     EXPECT_TRUE(frame->document.path.empty());
-    EXPECT_EQ(frame->document.format, 3);
+    EXPECT_EQ(frame->document.format, SpriteFormatS32);
     EXPECT_EQ(frame->document.is555, 0);
     EXPECT_FALSE(frame->document.modified);
     EXPECT_TRUE(frame->document.undoStack.empty());
@@ -286,7 +287,7 @@ TEST(FileCommands, ACloseThatCannotBeRefusedAsksNothing)
 
 TEST(FileCommands, OpenReplacesTheDocumentAndListsTheFile)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(WritePng(dir.File("pic.png"), 6, 5));
     gui::MainFrameFixture frame;
     MakeEditedDocument(*frame);
@@ -302,7 +303,7 @@ TEST(FileCommands, OpenReplacesTheDocumentAndListsTheFile)
     ASSERT_EQ(frame->document.frames.size(), 1u);
     EXPECT_EQ(frame->document.frames[0].GetSize(), wxSize(6, 5));
     EXPECT_EQ(frame->document.path, dir.File("pic.png"));
-    EXPECT_EQ(frame->document.format, 3);
+    EXPECT_EQ(frame->document.format, SpriteFormatS32);
     EXPECT_EQ(frame->document.is555, 0);
     EXPECT_FALSE(frame->document.modified);
     EXPECT_TRUE(frame->document.undoStack.empty());
@@ -317,7 +318,7 @@ TEST(FileCommands, OpenReplacesTheDocumentAndListsTheFile)
 
 TEST(FileCommands, APathFromTheCommandLineIsStoredInFull)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(wxFileName::Mkdir(dir.File("sub")));
     ASSERT_TRUE(WritePng(dir.File("pic.png")));
     const wxString oldCwd = wxGetCwd();
@@ -338,7 +339,7 @@ TEST(FileCommands, APathFromTheCommandLineIsStoredInFull)
 
 TEST(FileCommands, AFailedOpenChangesNothing)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(WriteBytes(dir.File("broken.s16"), "not a sprite"));
     gui::MainFrameFixture frame;
     frame->AddRecentFile("/work/other.s16");
@@ -374,7 +375,7 @@ TEST(FileCommands, ACancelledLoadShowsNothingAndChangesNothing)
 // command's own path.
 TEST(FileCommands, CancellingTheLoadKeepsTheDocumentAndTheRecentList)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     SpriteDocument sprite;
     for (int i = 0; i < 40; ++i)
         sprite.frames.push_back(gui::SolidFrame(32, 32, wxColour(i * 6, 0, 0)));
@@ -408,7 +409,7 @@ TEST(FileCommands, OpenChecksThePixelLayoutOfTheFile)
         SpriteLoadResult result;
         result.ok = true;
         result.frames = {gui::SolidFrame(3, 3, *wxRED)};
-        result.format = 1;
+        result.format = SpriteFormatS16;
         result.is555 = is555;
         ApplyOpenResult(*frame, "/work/walk.s16", std::move(result), false);
         EXPECT_EQ(frame->document.is555, is555);
@@ -432,15 +433,15 @@ TEST(FileCommands, SaveAsProposesTheDocumentsFolderNameAndType)
 
     struct Case {
         const char* path;
-        int format;
+        SpriteFormat format;
         const char* dir;
         const char* name;
         int filter;
     } cases[] = {
-        {"/home/u/walk.c16", 2, "/home/u", "walk", 1},
-        {"", 3, "", "sprite", 0},
-        {"/home/u/bg.blk", 5, "/home/u", "bg", 5},
-        {"/p/sheet.bmp", 4, "/p", "sheet", 3},
+        {"/home/u/walk.c16", SpriteFormatC16, "/home/u", "walk", 1},
+        {"", SpriteFormatS32, "", "sprite", 0},
+        {"/home/u/bg.blk", SpriteFormatBlk, "/home/u", "bg", 5},
+        {"/p/sheet.bmp", SpriteFormatBmpSheet, "/p", "sheet", 3},
     };
     for (const auto& c : cases) {
         frame->document.frames = {gui::SolidFrame(2, 2, *wxRED)};
@@ -463,7 +464,7 @@ TEST(FileCommands, SaveAsksWhereWhenTheDocumentHasNoGameFile)
 {
     // Untitled, or opened from an ordinary image: Save must not write game
     // data under the picture's own name.
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(WritePng(dir.File("picture.png")));
     const wxString before = ReadBytes(dir.File("picture.png"));
     gui::MainFrameFixture frame;
@@ -488,7 +489,7 @@ TEST(FileCommands, SaveAsksWhereWhenTheDocumentHasNoGameFile)
 
 TEST(FileCommands, SaveAsAsksBeforeReplacingALengthenedNameOrALoneHed)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(WriteBytes(dir.File("hero.blk"), "keep me"));
     ASSERT_TRUE(WriteBytes(dir.File("sheet.hed"), "keep me too"));
     gui::MainFrameFixture frame;
@@ -517,23 +518,23 @@ TEST(FileCommands, SaveAsAsksBeforeReplacingALengthenedNameOrALoneHed)
 // Needs the real saver and readers.
 TEST(FileCommands, SaveAsWritesEveryFormatAndSaveRewritesIt)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(wxFileName::Mkdir(dir.File("release.2")));
     ASSERT_TRUE(WriteBytes(dir.File("old.blk"), "old"));
     struct Case {
         const char* typed;
         int filter;
         const char* written;
-        int format;
+        SpriteFormat format;
         int answer;  // to the replace question, 0 when none is expected
     } cases[] = {
-        {"hero", 5, "hero.blk", 5, 0},
-        {"hero.S32", 5, "hero.S32", 3, 0},
-        {"hero.tar.gz", 1, "hero.tar.gz.c16", 2, 0},
-        {"release.2/hero", 2, "release.2/hero.s16", 1, 0},
-        {"sheet", 3, "sheet.bmp", 4, 0},
-        {"bg", 4, "bg.blk32", 6, 0},
-        {"old", 5, "old.blk", 5, wxYES},
+        {"hero", 5, "hero.blk", SpriteFormatBlk, 0},
+        {"hero.S32", 5, "hero.S32", SpriteFormatS32, 0},
+        {"hero.tar.gz", 1, "hero.tar.gz.c16", SpriteFormatC16, 0},
+        {"release.2/hero", 2, "release.2/hero.s16", SpriteFormatS16, 0},
+        {"sheet", 3, "sheet.bmp", SpriteFormatBmpSheet, 0},
+        {"bg", 4, "bg.blk32", SpriteFormatBlk32, 0},
+        {"old", 5, "old.blk", SpriteFormatBlk, wxYES},
     };
     gui::MainFrameFixture frame;
     for (const auto& c : cases) {
@@ -554,7 +555,7 @@ TEST(FileCommands, SaveAsWritesEveryFormatAndSaveRewritesIt)
         ASSERT_FALSE(RecentEntries(*frame).empty());
         EXPECT_EQ(RecentEntries(*frame)[0], written);
         EXPECT_EQ(frame->GetTitle(), wxFileName(written).GetFullName() + " - Quorvel");
-        if (c.format == 4) {
+        if (c.format == SpriteFormatBmpSheet) {
             EXPECT_TRUE(wxFileExists(dir.File("sheet.hed")));
         }
 
@@ -609,7 +610,7 @@ TEST(FileCommands, SaveAsTellsWhenItPadded)
         }
     };
 
-    gui::TempDir dir;
+    ScratchFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         gui::MainFrameFixture frame;

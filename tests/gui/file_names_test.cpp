@@ -18,6 +18,7 @@
 #include "document/recent_files.h"
 #include "document/sprite_document.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST(FileNames, ArgumentsKeepEveryByteAndShowAsGtkDoes)
 
 TEST(FileNames, ALatin1NameOpensShowsAndSavesBackToItsBytes)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     SpriteDocument sprite;

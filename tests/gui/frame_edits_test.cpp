@@ -8,6 +8,7 @@
 #include "document/frame_edits.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -124,7 +125,7 @@ void Load(MainFrame& frame, const char* names, const std::vector<size_t>& select
     frame.grid->current = current;
 }
 
-wxString WritePng(const gui::TempDir& dir, const wxString& name, int width, bool alpha)
+wxString WritePng(const ScratchFolder& dir, const wxString& name, int width, bool alpha)
 {
     wxImage image(width, 3);
     image.SetRGB(wxRect(0, 0, width, 3), 0, 200, 0);
@@ -136,7 +137,7 @@ wxString WritePng(const gui::TempDir& dir, const wxString& name, int width, bool
 }
 
 // A BMP sheet of three 4 x 3 cells, red, green and blue, with its .hed.
-wxString WriteThreeFrameSheet(const gui::TempDir& dir)
+wxString WriteThreeFrameSheet(const ScratchFolder& dir)
 {
     wxImage sheet(12, 3);
     sheet.SetRGB(wxRect(0, 0, 4, 3), 200, 0, 0);
@@ -145,7 +146,7 @@ wxString WriteThreeFrameSheet(const gui::TempDir& dir)
     const wxString path = dir.File("three.bmp");
     sheet.SaveFile(path, wxBITMAP_TYPE_BMP);
     const unsigned char hed[12] = {4, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0};
-    std::ofstream(dir.File("three.hed").ToStdString(), std::ios::binary)
+    std::ofstream(dir.File("three.hed"), std::ios::binary)
         .write(reinterpret_cast<const char*>(hed), sizeof hed);
     return path;
 }
@@ -237,7 +238,7 @@ TEST(FrameEditCommands, PixelFormatChangesOnlyTheLayout)
 
 TEST(ReplaceFrame, ReplacesTheSelectedFrameKeepsTheSelectionAndUndoes)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     // Ctrl-clicks left frame 3 the only selected frame and frame 0 current.
@@ -252,7 +253,7 @@ TEST(ReplaceFrame, ReplacesTheSelectedFrameKeepsTheSelectionAndUndoes)
     EXPECT_EQ(frame->grid->selection, std::vector<size_t>{3});
     EXPECT_EQ(frame->grid->current, 0);
     EXPECT_EQ(frame->document.undoStack.size(), 1u);
-    EXPECT_EQ(frame->document.format, 3);
+    EXPECT_EQ(frame->document.format, SpriteFormatS32);
     EXPECT_TRUE(prompts.messages.empty());
 
     gui::SendCommand(frame.get(), wxID_UNDO);
@@ -288,11 +289,11 @@ TEST(ReplaceFrame, ReplacesTheSelectedFrameKeepsTheSelectionAndUndoes)
 
 TEST(ReplaceFrame, AThreeFrameFileGivesItsFirstFrameOnly)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     Load(*frame, "ABC", {1}, 1);
-    frame->document.format = 1;
+    frame->document.format = SpriteFormatS16;
     frame->document.is555 = 1;
     const wxString sheet = WriteThreeFrameSheet(dir);
     ASSERT_EQ(LoadSpriteFile(sheet, {}).frames.size(), 3u);
@@ -305,7 +306,7 @@ TEST(ReplaceFrame, AThreeFrameFileGivesItsFirstFrameOnly)
     EXPECT_EQ(frame->document.frames[1].GetGreen(0, 0), 0);
     EXPECT_EQ(Names({frame->document.frames[0], frame->document.frames[2]}), "AC");
     // The file's format and pixel layout are not taken over.
-    EXPECT_EQ(frame->document.format, 1);
+    EXPECT_EQ(frame->document.format, SpriteFormatS16);
     EXPECT_EQ(frame->document.is555, 1);
 }
 

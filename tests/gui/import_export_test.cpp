@@ -17,18 +17,19 @@
 #include "document/s32_format.h"
 #include "document/sprite_document.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
 
-wxString WritePng(const gui::TempDir& dir, const wxString& name, const wxColour& colour, int width = 4)
+wxString WritePng(const ScratchFolder& dir, const wxString& name, const wxColour& colour, int width = 4)
 {
     const wxString path = dir.File(name);
     gui::SolidFrame(width, 3, colour).SaveFile(path, wxBITMAP_TYPE_PNG);
     return path;
 }
 
-wxString WriteText(const gui::TempDir& dir, const wxString& name)
+wxString WriteText(const ScratchFolder& dir, const wxString& name)
 {
     const wxString path = dir.File(name);
     std::ofstream(path.ToStdString()) << "not an image";
@@ -93,7 +94,7 @@ private:
 
 TEST(Import, InsertsAfterTheCurrentFrameAndSelectsTheFirstNewOne)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 5);
@@ -106,13 +107,13 @@ TEST(Import, InsertsAfterTheCurrentFrameAndSelectsTheFirstNewOne)
     EXPECT_TRUE(frame->document.frames[3].HasAlpha());
     EXPECT_EQ(frame->grid->selection, std::vector<size_t>{3});
     EXPECT_EQ(frame->document.undoStack.size(), 1u);
-    EXPECT_EQ(frame->document.format, 3);
+    EXPECT_EQ(frame->document.format, SpriteFormatS32);
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST(Import, KeepsTheGoodFilesAndListsTheBadOnes)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     wxFileName::Mkdir(dir.File("a folder"));
@@ -131,7 +132,7 @@ TEST(Import, KeepsTheGoodFilesAndListsTheBadOnes)
 
 TEST(Import, NothingLoadedRecordsNoUndoStep)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     frame->ImportFiles({WriteText(dir, "x.png"), dir.File("missing.png")}, 0);
@@ -146,7 +147,7 @@ TEST(Import, NothingLoadedRecordsNoUndoStep)
 // fifth file's first step, which drops the fifth, and the sixth is never read.
 TEST(Import, ACancelKeepsTheFilesFinishedBeforeIt)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     gui::ImmediateProgress immediate;
@@ -172,7 +173,7 @@ TEST(Import, ACancelKeepsTheFilesFinishedBeforeIt)
 // the insertion point after the current frame.
 TEST(Import, EveryGameKindInsertsAllItsFrames)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     SpriteDocument sprite;
     sprite.frames = {gui::SolidFrame(5, 4, *wxRED), gui::SolidFrame(3, 2, *wxBLUE), gui::SolidFrame(6, 1, *wxGREEN)};
     SpriteDocument background;
@@ -235,14 +236,14 @@ TEST(Import, EveryGameKindInsertsAllItsFrames)
         EXPECT_EQ(frames[2 + n].GetRed(0, 0), 20);
         EXPECT_EQ(frame->grid->selection, std::vector<size_t>{2});
         EXPECT_EQ(frame->document.undoStack.size(), 1u);
-        EXPECT_EQ(frame->document.format, 3);
+        EXPECT_EQ(frame->document.format, SpriteFormatS32);
     }
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST(Import, DroppedFilesLandAtTheDropIndex)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     AddFrames(*frame, 3);
     frame->grid->filesDropped({WritePng(dir, "d.png", *wxGREEN, 9)}, 1);
@@ -265,7 +266,7 @@ TEST(ImportFailureText, ListsAtMostAScreenful)
 
 TEST(Export, SelectedFramesAreNumberedByTheirIndex)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 12);
@@ -280,7 +281,7 @@ TEST(Export, SelectedFramesAreNumberedByTheirIndex)
 
 TEST(Export, OneFrameTakesTheTypedExtensionOrPng)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 3);
@@ -304,7 +305,7 @@ TEST(Export, OneFrameTakesTheTypedExtensionOrPng)
 
 TEST(Export, AppendingPngAsksBeforeReplacingAFile)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 1);
@@ -328,7 +329,7 @@ TEST(Export, AppendingPngAsksBeforeReplacingAFile)
 
 TEST(Export, AllFramesUseTheDocumentName)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 2);
@@ -351,7 +352,7 @@ TEST(Export, AllFramesUseTheDocumentName)
 // next step stops the command, and what is on disk stays there.
 TEST(Export, ACancelKeepsTheWrittenFiles)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     gui::ImmediateProgress immediate;
@@ -398,7 +399,7 @@ TEST(Export, ACancelKeepsTheWrittenFiles)
 // A frame that cannot be encoded is reported once, by the command.
 TEST(Export, AFailedEncodingIsReportedOnce)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 2);
@@ -415,7 +416,7 @@ TEST(Export, AFailedEncodingIsReportedOnce)
 
 TEST(Export, AnUnwritableTargetIsCounted)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 2);
@@ -436,7 +437,7 @@ TEST(Export, SeveralFramesAskOnceBeforeReplacingFiles)
     for (const int command : {ID_EXPORT_SELECTED, ID_EXPORT_ALL}) {
         for (const int answer : {wxNO, wxYES}) {
             SCOPED_TRACE(testing::Message() << "command " << command << " answer " << answer);
-            gui::TempDir dir;
+            ScratchFolder dir;
             gui::MainFrameFixture frame;
             gui::ScriptedPrompts prompts;
             AddFrames(*frame, 3);

@@ -9,13 +9,14 @@
 #include "app/prompts.h"
 #include "app/slice_dialog.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 #include "views/grid_drop_target.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
 
-wxString WritePng(const gui::TempDir& dir, const wxString& name, int width, int height, const wxColour& colour)
+wxString WritePng(const ScratchFolder& dir, const wxString& name, int width, int height, const wxColour& colour)
 {
     const wxString path = dir.File(name);
     gui::SolidFrame(width, height, colour).SaveFile(path, wxBITMAP_TYPE_PNG);
@@ -74,7 +75,7 @@ TEST(ModalGuard, HeldWorkRunsInOrderOnceTheLastDialogHasClosed)
 
 TEST(ModalGuard, ADropDuringReplacesChooserWaitsAndTheRedFrameIsReplaced)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     GreenAndRed(*frame);
@@ -96,7 +97,7 @@ TEST(ModalGuard, ADropDuringReplacesChooserWaitsAndTheRedFrameIsReplaced)
 
 TEST(ModalGuard, ADropDuringTheSliceDialogWaitsAndTheRedSheetIsSliced)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     GreenAndRed(*frame);
@@ -121,7 +122,7 @@ TEST(ModalGuard, ADropDuringTheSliceDialogWaitsAndTheRedSheetIsSliced)
 // A drop past the end of a list that shrank under the dialog lands at the end.
 TEST(ModalGuard, AHeldDropIndexIsClampedToTheFramesThen)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     GreenAndRed(*frame);
     const wxString dropped = WritePng(dir, "dropped.png", 9, 3, *wxWHITE);
@@ -137,7 +138,7 @@ TEST(ModalGuard, AHeldDropIndexIsClampedToTheFramesThen)
 
 TEST(ModalGuard, PlaybackAndRecentFilesLeaveTheDocumentAloneUnderADialog)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     GreenAndRed(*frame);
     const wxString recent = WritePng(dir, "recent.png", 5, 5, *wxBLUE);

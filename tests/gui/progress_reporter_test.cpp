@@ -12,6 +12,7 @@
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST(ProgressReporterTest, CancelEndsALoadWithCancelledAndNoMessage)
 {
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
-    gui::TempDir dir;
+    ScratchFolder dir;
     SpriteDocument sprite;
     sprite.frames.assign(400, gui::SolidFrame(8, 8, *wxRED));
     std::vector<uint8_t> bytes;

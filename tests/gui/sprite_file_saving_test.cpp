@@ -18,6 +18,7 @@
 #include "app/sprite_file_saving.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(SpriteFileSaving, WritesGameFilesAndTheDocumentThenBelongsToThem)
         SCOPED_TRACE(c.name);
         gui::MainFrameFixture frame;
         gui::ScriptedPrompts prompts;
-        gui::TempDir dir;
+        ScratchFolder dir;
         const std::vector<wxImage> frames = {gui::SolidFrame(8, 6, *wxRED), gui::SolidFrame(3, 5, *wxBLUE, 0)};
         EditedDocument(*frame, frames);
         frame->document.is555 = 1;
@@ -109,7 +110,7 @@ TEST(SpriteFileSaving, WritesGameFilesAndTheDocumentThenBelongsToThem)
 
 TEST(SpriteFileSaving, FailuresShowSaveFailedAndLeaveTheDocumentAlone)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     const wxString notAFolder = dir.File("plain-file");
     WriteAll(notAFolder, "x");
     const std::vector<wxImage> one = {gui::SolidFrame(4, 4, *wxGREEN)};
@@ -151,7 +152,7 @@ TEST(SpriteFileSaving, FailuresShowSaveFailedAndLeaveTheDocumentAlone)
 // message of the toolkit's own beside it.
 TEST(SpriteFileSaving, AFailedEncodingIsReportedOnce)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     EditedDocument(*frame, {gui::SolidFrame(4, 4, *wxGREEN)});
@@ -173,7 +174,7 @@ TEST(SpriteFileSaving, AFailedWriteLeavesTheExistingFileUntouched)
 {
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
-    gui::TempDir dir;
+    ScratchFolder dir;
     std::mt19937 rng(1);
     EditedDocument(*frame, {Noise(32, 32, rng)});
     const std::string old = "the sprite the user had before";
@@ -218,7 +219,7 @@ TEST(SpriteFileSaving, ACancelledSaveShowsNothingAndWritesNothing)
 {
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
-    gui::TempDir dir;
+    ScratchFolder dir;
     std::mt19937 rng(2);
     // Enough PNG work to outlast the progress dialog's delay many times.
     std::vector<wxImage> frames;

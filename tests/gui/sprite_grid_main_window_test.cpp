@@ -4,6 +4,7 @@
 
 #include "app/main_frame.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 #include "views/grid_drop_target.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
@@ -73,7 +74,7 @@ TEST(SpriteGridInMainWindow, DoubleClickAndDropReachTheMainWindow)
 {
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
-    gui::TempDir dir;
+    ScratchFolder dir;
     SpriteGridPanel* grid = frame->grid;
     for (int i = 0; i < 4; ++i)
         frame->document.frames.push_back(gui::SolidFrame(16, 16, wxColour(0, 40 * i, 0)));

@@ -10,6 +10,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "sprite_grid_fixture.h"
+#include "support/scratch_folder.h"
 #include "views/theme_palette.h"
 
 using gridtest::GridWindow;
@@ -288,7 +289,7 @@ TEST(SpriteGridPainting, RealDragAndScreenshot)
     EXPECT_EQ(w.grid->dropIndex, 4);
     // Look at the drag in progress: insertion line between frames 3 and 4.
     const char* dir = std::getenv("QUORVEL_SCREENSHOT_DIR");
-    gui::TempDir temp;
+    ScratchFolder temp;
     const wxString shot = (dir ? wxString(dir) : temp.path()) + "/grid-drag.png";
     w.grid->Refresh();
     w.grid->Update();
@@ -306,7 +307,7 @@ TEST(SpriteGridPainting, RealDragAndScreenshot)
 TEST(SpriteGridPainting, MainWindowScreenshotInBothAppearances)
 {
     const char* dir = std::getenv("QUORVEL_SCREENSHOT_DIR");
-    gui::TempDir temp;
+    ScratchFolder temp;
     for (bool dark : {false, true}) {
         gui::MainFrameFixture frame;
         // The whole window's appearance, not just the palette, so the

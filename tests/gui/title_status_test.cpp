@@ -14,6 +14,7 @@
 #include "document/status_texts.h"
 #include "gui/settings_scope.h"
 #include "support/gui_harness.h"
+#include "support/scratch_folder.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST(RecentFiles, ChangesApplyToTheStoredList)
 // command's own status update; no box is shown.
 TEST(RecentFiles, AFailedSettingsWriteIsSaidOnceInTheStatusBar)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(wxMkdir(dir.File("preferences.ini")));
     wxConfigBase* previous = wxConfigBase::Set(OpenSettingsFile(dir.File("preferences.ini")));
     {
@@ -187,7 +188,7 @@ TEST(RecentFiles, AFailedSettingsWriteIsSaidOnceInTheStatusBar)
 
 TEST(RecentFiles, PathsAreNormalized)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     const wxString oldCwd = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(dir.path()));
     const wxString cwd = wxGetCwd();
@@ -215,7 +216,7 @@ TEST(TitleStatus, WindowShowsTheDocumentState)
 
     frame->document.frames = {gui::SolidFrame(64, 48, *wxRED), gui::SolidFrame(64, 48, *wxRED)};
     frame->document.path = "/home/u/walk.c16";
-    frame->document.format = 2;
+    frame->document.format = SpriteFormatC16;
     frame->document.modified = true;
     frame->grid->SelectOnly(1, false);
     frame->UpdateTitle();
@@ -300,7 +301,7 @@ TEST(TitleStatus, RecentFilesSurviveARestart)
 TEST(TitleStatus, ChoosingAMissingRecentFileRemovesJustThatEntry)
 {
     gui::SettingsScope settings;
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(WritePng(dir.File("a.png")));
     ASSERT_TRUE(WritePng(dir.File("c.png")));
     gui::MainFrameFixture frame;
@@ -333,7 +334,7 @@ TEST(TitleStatus, ChoosingAMissingRecentFileRemovesJustThatEntry)
 
 TEST(TitleStatus, OpeningARecentFileAsksBeforeDiscarding)
 {
-    gui::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(WritePng(dir.File("old.png")));
     ASSERT_TRUE(WritePng(dir.File("new.png")));
     gui::MainFrameFixture frame;

@@ -106,7 +106,7 @@ TEST(ViewCommands, UndoAndRedoMoveOnlyFramesAndAlwaysMarkModified)
 {
     gui::MainFrameFixture frame;
     frame->document.path = "/work/walk.c16";
-    frame->document.format = 2;
+    frame->document.format = SpriteFormatC16;
     frame->document.is555 = 1;
     frame->document.frames = {NumberedFrame(1), NumberedFrame(2), NumberedFrame(3)};
     frame->grid->Reload(false);
@@ -131,7 +131,7 @@ TEST(ViewCommands, UndoAndRedoMoveOnlyFramesAndAlwaysMarkModified)
     EXPECT_TRUE(frame->document.modified);
     EXPECT_EQ(frame->GetTitle(), "walk.c16 * - Quorvel");
     EXPECT_EQ(frame->document.path, "/work/walk.c16");
-    EXPECT_EQ(frame->document.format, 2);
+    EXPECT_EQ(frame->document.format, SpriteFormatC16);
     EXPECT_EQ(frame->document.is555, 1);
 
     // Undo, then a new edit: nothing left to redo.
@@ -186,6 +186,7 @@ TEST(ViewCommands, ZoomCommands)
     }
 }
 
+// Which items show is a window-free rule tested headless; this is their ids and labels.
 TEST(ViewCommands, FrameMenuItems)
 {
     const MenuLine replace{ID_REPLACE_IMAGE, "Replace Image..."}, exportSel{ID_EXPORT_SELECTED,
@@ -199,8 +200,6 @@ TEST(ViewCommands, FrameMenuItems)
         std::vector<MenuLine> lines;
     } cases[] = {
         {0, 1, {replace, exportSel, tint, duplicate, remove, kSeparator, slice, kSeparator, import}},
-        {3, 2, {exportSel, tint, duplicate, remove, kSeparator, import}},
-        {-1, 3, {import}},
         {-1, 0, {import}},
     };
     for (const auto& c : cases) {

@@ -296,20 +296,6 @@ bool FailingPngEncoder::SaveFile(wxImage*, wxOutputStream&, bool)
     return false;
 }
 
-TempDir::TempDir()
-{
-    const wxString base = wxFileName::GetTempDir() + "/quorvel-gui-XXXXXX";
-    std::string buffer = base.ToStdString();
-    if (mkdtemp(buffer.data()))
-        path_ = wxString::FromUTF8(buffer.c_str());
-}
-
-TempDir::~TempDir()
-{
-    if (!path_.empty())
-        wxFileName::Rmdir(path_, wxPATH_RMDIR_RECURSIVE);
-}
-
 wxImage SolidFrame(int width, int height, const wxColour& colour, unsigned char alpha)
 {
     wxImage image(width, height, false);

@@ -134,18 +134,6 @@ public:
     bool SaveFile(wxImage* image, wxOutputStream& stream, bool verbose) override;
 };
 
-// A fresh empty folder under the test's temporary area, removed at scope end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const wxString& path() const { return path_; }
-    wxString File(const wxString& name) const { return path_ + "/" + name; }
-
-private:
-    wxString path_;
-};
-
 // A frame filled with one colour and alpha.
 wxImage SolidFrame(int width, int height, const wxColour& colour, unsigned char alpha = 255);
 
