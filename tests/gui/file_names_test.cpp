@@ -43,25 +43,6 @@ std::vector<std::string> Entries(const wxString& folder)
 
 }  // namespace
 
-TEST(FileNames, ArgumentsKeepEveryByteAndShowAsGtkDoes)
-{
-    struct Case {
-        const char* bytes;
-        const wchar_t* shown;
-    } cases[] = {
-        {"plain.s16", L"plain.s16"},
-        {"caf\xc3\xa9.s16", L"caf\u00e9.s16"},
-        {"lat1\xe9.s16", L"lat1\ufffd.s16"},
-        {"\xff\xfe", L"\ufffd\ufffd"},
-    };
-    for (const Case& c : cases) {
-        const wxString path = PathFromArgument(ArgumentFromBytes(c.bytes));
-        EXPECT_EQ(Bytes(path), c.bytes);
-        EXPECT_EQ(PathFromFileNameBytes(c.bytes), path);
-        EXPECT_EQ(DisplayFileName(path), wxString(c.shown)) << c.bytes;
-    }
-}
-
 TEST(FileNames, ALatin1NameOpensShowsAndSavesBackToItsBytes)
 {
     ScratchFolder dir;

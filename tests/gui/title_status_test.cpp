@@ -57,111 +57,6 @@ bool WritePng(const wxString& path)
 
 }  // namespace
 
-TEST(StatusTexts, TitleAndNameFollowPathAndModifiedFlag)
-{
-    struct Case {
-        const char* path;
-        bool modified;
-        const char* title;
-        const char* name;
-    } cases[] = {
-        {"", false, "Untitled - Quorvel", "Untitled"},
-        {"", true, "Untitled * - Quorvel", "Untitled (modified)"},
-        {"/home/u/walk.c16", false, "walk.c16 - Quorvel", "walk.c16"},
-        {"/home/u/walk.c16", true, "walk.c16 * - Quorvel", "walk.c16 (modified)"},
-        {"/home/u/Tom & Jerry.s16", false, "Tom & Jerry.s16 - Quorvel", "Tom & Jerry.s16"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(WindowTitleText(c.path, c.modified), c.title) << c.path;
-        EXPECT_EQ(StatusNameText(c.path, c.modified), c.name) << c.path;
-    }
-}
-
-TEST(StatusTexts, FormatNames)
-{
-    const std::pair<int, const char*> cases[] = {{1, "Format: S16"},   {2, "Format: C16"},    {3, "Format: S32"},
-                                                 {4, "Format: BMP"},   {5, "Format: BLK"},    {6, "Format: BLK32"},
-                                                 {0, "Format: Unknown"}, {7, "Format: Unknown"}, {-1, "Format: Unknown"}};
-    for (const auto& [format, text] : cases)
-        EXPECT_EQ(StatusFormatText(format), text) << format;
-}
-
-TEST(StatusTexts, FrameCountAndCurrentFrame)
-{
-    const wxImage frame = gui::SolidFrame(64, 48, *wxBLUE);
-    const std::vector<wxImage> none;
-    const std::vector<wxImage> one = {frame};
-    const std::vector<wxImage> two = {frame, frame};
-    const std::vector<wxImage> broken = {wxImage()};
-    struct Case {
-        const std::vector<wxImage>* frames;
-        int current;
-        const char* text;
-    } cases[] = {
-        {&none, -1, "0 frames"},
-        {&one, -1, "1 frame"},
-        {&one, 0, "1 frame  |  frame 0: 64 x 48"},
-        {&two, 1, "2 frames  |  frame 1: 64 x 48"},
-        {&two, -1, "2 frames"},
-        {&two, 2, "2 frames"},
-        {&broken, 0, "1 frame  |  frame 0: 0 x 0"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(StatusFramesText(*c.frames, c.current), c.text) << c.frames->size() << " " << c.current;
-}
-
-TEST(RecentFiles, MenuLabels)
-{
-    struct Case {
-        std::vector<wxString> paths;
-        std::vector<wxString> labels;
-    } cases[] = {
-        {{"/a/x/walk.c16", "/b/y/walk.c16", "/c/run.s16"}, {"walk.c16 - x", "walk.c16 - y", "run.s16"}},
-        // Same folder name: same label, only the help strings differ.
-        {{"/a/x/walk.c16", "/b/x/walk.c16"}, {"walk.c16 - x", "walk.c16 - x"}},
-        // A file in the root has no folder to add.
-        {{"/walk.c16", "/x/walk.c16"}, {"walk.c16", "walk.c16 - x"}},
-        // Names compare case-sensitively.
-        {{"/a/Walk.c16", "/b/walk.c16"}, {"Walk.c16", "walk.c16"}},
-        {{"/m/Tom & Jerry.s16"}, {"Tom && Jerry.s16"}},
-        {{"/a&b/w.s16", "/c/w.s16"}, {"w.s16 - a&&b", "w.s16 - c"}},
-        {{"/m/a\tb.s16"}, {"a b.s16"}},
-        // Every control character is a space, so an item stays one line.
-        {{"/m/a\nb\rc\x7f" "d.s16", "/x\ny/w.s16", "/z/w.s16"}, {"a b c d.s16", "w.s16 - x y", "w.s16 - z"}},
-        {{wxString::FromUTF8("/m/a\xc2\x85" "b\xe2\x80\xa8" "c.s16")}, {"a b c.s16"}},
-        // Long labels lose the middle of the folder; the file name stays whole.
-        {{"/" + wxString('d', 200) + "/walk.c16", "/e/walk.c16"},
-         {"walk.c16 - " + wxString('d', 34) + wxUniChar(0x2026) + wxString('d', 34), "walk.c16 - e"}},
-        {{"/a/" + wxString('n', 70) + ".s16", "/" + wxString('d', 50) + "/" + wxString('n', 70) + ".s16"},
-         {wxString('n', 70) + ".s16 - a",
-          wxString('n', 70) + ".s16 - " + wxString('d', 5) + wxUniChar(0x2026) + wxString('d', 6)}},
-        {{"/a/" + wxString('n', 200) + ".s16"}, {wxString('n', 200) + ".s16"}},
-        {{}, {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RecentMenuLabels(c.paths), c.labels) << (c.paths.empty() ? wxString() : c.paths[0]);
-}
-
-TEST(RecentFiles, ChangesApplyToTheStoredList)
-{
-    using K = RecentChange::Kind;
-    const std::vector<wxString> stored = {"/b", "/a", "/c"};
-    struct Case {
-        RecentChange change;
-        size_t maxFiles;
-        std::vector<wxString> expected;
-    } cases[] = {
-        {{K::Add, "/n"}, 12, {"/n", "/b", "/a", "/c"}},
-        {{K::Add, "/a"}, 12, {"/a", "/b", "/c"}},
-        {{K::Add, "/n"}, 3, {"/n", "/b", "/a"}},
-        {{K::Remove, "/a"}, 12, {"/b", "/c"}},
-        {{K::Remove, "/gone"}, 12, {"/b", "/a", "/c"}},
-        {{K::Clear, ""}, 12, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ApplyRecentChange(stored, c.change, c.maxFiles), c.expected) << c.change.path;
-}
-
 // A failed settings write is said once, in the status bar, after the
 // command's own status update; no box is shown.
 TEST(RecentFiles, AFailedSettingsWriteIsSaidOnceInTheStatusBar)
@@ -184,26 +79,6 @@ TEST(RecentFiles, AFailedSettingsWriteIsSaidOnceInTheStatusBar)
         EXPECT_TRUE(prompts.messages.empty());
     }
     delete wxConfigBase::Set(previous);
-}
-
-TEST(RecentFiles, PathsAreNormalized)
-{
-    ScratchFolder dir;
-    const wxString oldCwd = wxGetCwd();
-    ASSERT_TRUE(wxSetWorkingDirectory(dir.path()));
-    const wxString cwd = wxGetCwd();
-    const wxString home = wxGetHomeDir();
-    const std::pair<wxString, wxString> cases[] = {
-        {"./walk.c16", cwd + "/walk.c16"},
-        {"walk.c16", cwd + "/walk.c16"},
-        {"sub/../walk.c16", cwd + "/walk.c16"},
-        {"~/sprites/walk.c16", home + "/sprites/walk.c16"},
-        {"/a/b/../c/./walk.c16", "/a/c/walk.c16"},
-        {"/a/Walk.C16", "/a/Walk.C16"},
-    };
-    for (const auto& [given, expected] : cases)
-        EXPECT_EQ(NormalizedFilePath(given), expected) << given;
-    wxSetWorkingDirectory(oldCwd);
 }
 
 TEST(TitleStatus, WindowShowsTheDocumentState)

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,10 @@ int main(int argc, char** argv)
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;
+    // File names as the program sees them once GTK is up: UTF-8 bytes, with
+    // any other byte kept, whatever the test's locale.
+    static wxConvBrokenFileNames fileNames("UTF-8");
+    wxConvFileName = &fileNames;
     wxSetAssertHandler(nullptr);
     wxLog::EnableLogging(false);
     wxInitAllImageHandlers();
