@@ -12,7 +12,7 @@
 #include "app/settings.h"
 #include "document/recent_files.h"
 #include "document/status_texts.h"
-#include "gui/settings_scope.h"
+#include "app/settings_scope.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
 #include "views/sprite_grid_panel.h"

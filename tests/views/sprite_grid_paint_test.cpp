@@ -9,7 +9,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "sprite_grid_fixture.h"
+#include "views/sprite_grid_fixture.h"
 #include "support/scratch_folder.h"
 #include "views/theme_palette.h"
 

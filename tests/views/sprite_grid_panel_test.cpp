@@ -2,7 +2,7 @@
 // reloads, the callbacks, drag to reorder and dropped files.
 #include <gtest/gtest.h>
 
-#include "sprite_grid_fixture.h"
+#include "views/sprite_grid_fixture.h"
 #include "views/grid_drop_target.h"
 
 using gridtest::GridWindow;

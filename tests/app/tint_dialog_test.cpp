@@ -25,7 +25,7 @@
 #include "app/tint_dialog_state.h"
 #include "app/tint_preview.h"
 #include "document/sprite_document.h"
-#include "sprite_like_frame.h"
+#include "app/sprite_like_frame.h"
 #include "support/gui_harness.h"
 #include "tint/colour_chart.h"
 #include "tint/tint_image.h"
