@@ -321,47 +321,46 @@ bool SettingsFile::Written(bool ok)
     return ok;
 }
 
-bool SettingsFile::Update(const std::function<void(wxConfigBase&)>& change)
+bool SettingsFile::WriteLocked(const std::function<bool()>& write)
 {
-    const wxString oldPath = GetPath();
-    SetPath("/");
-    change(*this);
-    SetPath(oldPath);
     // A file we could not read (or chose not to) stays as it is; a too
     // large one was already reported at start.
     if (status_ == SettingsReadStatus::TooLarge)
         return false;
     if (status_ != SettingsReadStatus::Ok)
         return Written(false);
-
     const SettingsLock lock(path_);
     if (lock.TimedOut())
         return Written(false);
-    // The toolkit complains about lines it skips; nothing here may show a box.
-    wxLogNull quiet;
-    const SettingsText text = ReadSettingsText(path_);
-    if (text.status != SettingsReadStatus::Ok)
-        return Written(false);
-    std::unique_ptr<wxFileConfig> fresh = ParseSettings(text);
-    change(*fresh);
-    if (!Written(WriteSettingsBytes(*fresh, path_)))
-        return false;
-    // Take in what the other instances wrote meanwhile.
-    CopyAllSettings(*fresh, *this);
+    return Written(write());
+}
+
+bool SettingsFile::Update(const std::function<void(wxConfigBase&)>& change)
+{
+    const wxString oldPath = GetPath();
+    SetPath("/");
+    change(*this);
     SetPath(oldPath);
-    return true;
+    return WriteLocked([&] {
+        // The toolkit complains about lines it skips; nothing here may show a box.
+        wxLogNull quiet;
+        const SettingsText text = ReadSettingsText(path_);
+        if (text.status != SettingsReadStatus::Ok)
+            return false;
+        std::unique_ptr<wxFileConfig> fresh = ParseSettings(text);
+        change(*fresh);
+        if (!WriteSettingsBytes(*fresh, path_))
+            return false;
+        // Take in what the other instances wrote meanwhile.
+        CopyAllSettings(*fresh, *this);
+        SetPath(oldPath);
+        return true;
+    });
 }
 
 bool SettingsFile::Flush(bool)
 {
-    if (status_ == SettingsReadStatus::TooLarge)
-        return false;
-    if (status_ != SettingsReadStatus::Ok)
-        return Written(false);
-    const SettingsLock lock(path_);
-    if (lock.TimedOut())
-        return Written(false);
-    return Written(WriteSettingsBytes(*this, path_));
+    return WriteLocked([&] { return WriteSettingsBytes(*this, path_); });
 }
 
 wxString SettingsFile::TakeNotice()

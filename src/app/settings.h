@@ -89,6 +89,8 @@ public:
 private:
     SettingsFile(const wxString& path, SettingsReadStatus status, wxInputStream& text);
     bool Written(bool ok);
+    // Runs write under the settings lock, when the file may be written at all.
+    bool WriteLocked(const std::function<bool()>& write);
 
     wxString path_;
     SettingsReadStatus status_;
