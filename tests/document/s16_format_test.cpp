@@ -20,6 +20,7 @@
 using spritetest::Bytes;
 using spritetest::RandomFrame;
 using spritetest::SameFrame;
+using spritetest::TwoByTwo;
 
 namespace {
 
@@ -74,21 +75,6 @@ wxImage At16BitPrecision(const wxImage& source, int is555)
         out.GetAlpha()[i] = 255;
     }
     return out;
-}
-
-// Opaque white, transparent, opaque black, opaque red.
-wxImage TwoByTwo()
-{
-    wxImage image(2, 2, true);
-    image.InitAlpha();
-    image.SetRGB(0, 0, 255, 255, 255);
-    image.SetAlpha(0, 0, 255);
-    image.SetRGB(1, 0, 90, 90, 90);
-    image.SetAlpha(1, 0, 127);
-    image.SetAlpha(0, 1, 255);
-    image.SetRGB(1, 1, 255, 0, 0);
-    image.SetAlpha(1, 1, 200);
-    return image;
 }
 
 std::vector<uint16_t> Tags(const std::vector<uint8_t>& bytes, size_t from)

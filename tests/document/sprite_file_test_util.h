@@ -44,6 +44,21 @@ struct Bytes {
     size_t size() const { return b.size(); }
 };
 
+// Opaque white, transparent, opaque black, opaque red.
+inline wxImage TwoByTwo()
+{
+    wxImage image(2, 2, true);
+    image.InitAlpha();
+    image.SetRGB(0, 0, 255, 255, 255);
+    image.SetAlpha(0, 0, 255);
+    image.SetRGB(1, 0, 90, 90, 90);
+    image.SetAlpha(1, 0, 127);
+    image.SetAlpha(0, 1, 255);
+    image.SetRGB(1, 1, 255, 0, 0);
+    image.SetAlpha(1, 1, 200);
+    return image;
+}
+
 // Random colours; alpha drawn so the 128 threshold and both ends show up.
 inline wxImage RandomFrame(int width, int height, std::mt19937& rng, bool withAlpha = true)
 {

@@ -20,6 +20,7 @@
 
 using spritetest::Bytes;
 using spritetest::RandomFrame;
+using spritetest::TwoByTwo;
 
 namespace {
 
@@ -80,21 +81,6 @@ std::vector<uint8_t> EncodeS32Frames(const std::vector<wxImage>& frames)
     wxString error;
     const bool ok = EncodeS32(frames, bytes, error, {});
     return Checked(ok, std::move(bytes), error);
-}
-
-// Opaque white, transparent, opaque black, opaque red.
-wxImage TwoByTwo()
-{
-    wxImage image(2, 2, true);
-    image.InitAlpha();
-    image.SetRGB(0, 0, 255, 255, 255);
-    image.SetAlpha(0, 0, 255);
-    image.SetRGB(1, 0, 90, 90, 90);
-    image.SetAlpha(1, 0, 127);
-    image.SetAlpha(0, 1, 255);
-    image.SetRGB(1, 1, 255, 0, 0);
-    image.SetAlpha(1, 1, 200);
-    return image;
 }
 
 void WriteS16Seeds(const SeedFolder& seeds)
