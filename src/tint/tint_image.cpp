@@ -79,12 +79,6 @@ struct Halves {
     __m256i lo, hi;
 };
 
-inline Halves Widen(__m256i bytes)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    return {_mm256_unpacklo_epi8(bytes, zero), _mm256_unpackhi_epi8(bytes, zero)};
-}
-
 // Back to bytes; the signed saturating pack is the final clamp to 255 for
 // lanes up to 32767.
 inline __m256i Narrow(Halves v) { return _mm256_packus_epi16(v.lo, v.hi); }
@@ -113,20 +107,35 @@ inline __m256i WeightPair(int first, int second) { return _mm256_set1_epi16(stat
 // 16-bit lanes.
 constexpr int kSaturated = 255 * 128;
 
-// (65535 x + 128 y) >> 7, the step of a keep weight of 65535 (rotation or
-// swap 0), capped at kSaturated. As 65535 x = 65536 x - x it is exactly
-// 512 x + y - ceil(x / 128): y for x = 0, 512 x + y - 1 for x from 1 to
-// 63, past the cap from 64 on. x and y are at most kSaturated, so the sum
-// stays below 65536.
-inline __m256i KeepAllStep(__m256i x, __m256i y)
+// (65535 x + 128 y) >> 7, the rotation step of a keep weight of 65535
+// (rotation 0), for bytes x and y, capped at kSaturated. As
+// 65535 x = 65536 x - x it is exactly 512 x + y - ceil(x / 128): y for
+// x = 0, 512 x + y - 1 for x from 1 to 63, past the cap from 64 on. The
+// byte pair (y, 2 min(x, 64)) is 512 min(x, 64) + y as a 16-bit lane, at
+// least 256 exactly when x > 0; above 32767 it reads as negative to the
+// signed compare and so keeps its 1, but it is past the cap anyway.
+inline Halves KeepAllRotation(__m256i x, __m256i y)
 {
-    const __m256i scaled = _mm256_slli_epi16(_mm256_min_epu16(x, _mm256_set1_epi16(64)), 9);
-    // cmpgt gives -1 where x > 0: the ceil(x / 128) of x from 1 to 63.
-    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(scaled, y), _mm256_cmpgt_epi16(x, _mm256_setzero_si256()));
-    return _mm256_min_epu16(sum, _mm256_set1_epi16(short(kSaturated)));
+    const __m256i capped = _mm256_min_epu8(x, _mm256_set1_epi8(64));
+    const __m256i high = _mm256_add_epi8(capped, capped);
+    const __m256i byte = _mm256_set1_epi16(255);
+    const __m256i cap = _mm256_set1_epi16(short(kSaturated));
+    auto finish = [&](__m256i v) { return _mm256_min_epu16(_mm256_add_epi16(v, _mm256_cmpgt_epi16(v, byte)), cap); };
+    return {finish(_mm256_unpacklo_epi8(y, high)), finish(_mm256_unpackhi_epi8(y, high))};
 }
 
-inline Halves KeepAllStep(Halves x, Halves y) { return {KeepAllStep(x.lo, y.lo), KeepAllStep(x.hi, y.hi)}; }
+// The swap step of a keep weight of 65535 (swap 0) on lanes up to
+// kSaturated, as far as the final clamp to 255 can tell: (65535 x + 128 y)
+// >> 7 is y for x = 0 and at least 511 otherwise, so setting bit 8 where
+// x > 0 makes the pack saturate exactly there (kSaturated | 256 stays below
+// 32768).
+inline __m256i KeepAllSwap(__m256i x, __m256i y)
+{
+    const __m256i nonZero = _mm256_cmpgt_epi16(x, _mm256_setzero_si256());
+    return _mm256_or_si256(y, _mm256_and_si256(nonZero, _mm256_set1_epi16(256)));
+}
+
+inline Halves KeepAllSwap(Halves x, Halves y) { return {KeepAllSwap(x.lo, y.lo), KeepAllSwap(x.hi, y.hi)}; }
 
 // The least channel value whose product with the weight alone reaches
 // kSaturated; capping a channel there changes no result, and two capped
@@ -184,9 +193,8 @@ void ApplyToRowVector(const TintParams& params, const unsigned char* in, unsigne
 
         Halves c2[3];
         if constexpr (WideRotation) {
-            const Halves w[3] = {Widen(c1[0]), Widen(c1[1]), Widen(c1[2])};
             for (int c = 0; c < 3; ++c)
-                c2[c] = KeepAllStep(w[c], w[kIn[c]]);
+                c2[c] = KeepAllRotation(c1[c], c1[kIn[c]]);
         } else {
             for (int c = 0; c < 3; ++c)
                 c2[c] = MixBytes(c1[c], c1[kIn[c]], rotationWeights);
@@ -194,8 +202,8 @@ void ApplyToRowVector(const TintParams& params, const unsigned char* in, unsigne
 
         Halves red, blue;
         if constexpr (WideSwap) {
-            red = KeepAllStep(c2[0], c2[2]);
-            blue = KeepAllStep(c2[2], c2[0]);
+            red = KeepAllSwap(c2[0], c2[2]);
+            blue = KeepAllSwap(c2[2], c2[0]);
         } else if constexpr (WideRotation) {
             // Rotation 0 leaves channels up to kSaturated.
             red = {MixCapped(c2[0].lo, c2[2].lo, q, s, qCap, sCap), MixCapped(c2[0].hi, c2[2].hi, q, s, qCap, sCap)};
