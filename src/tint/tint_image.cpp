@@ -114,13 +114,19 @@ constexpr int kSaturated = 255 * 128;
 // byte pair (y, 2 min(x, 64)) is 512 min(x, 64) + y as a 16-bit lane, at
 // least 256 exactly when x > 0; above 32767 it reads as negative to the
 // signed compare and so keeps its 1, but it is past the cap anyway.
+// Uncapped (up to 33023, unsigned) when every user of the lanes caps them
+// itself.
+template <bool Capped = true>
 inline Halves KeepAllRotation(__m256i x, __m256i y)
 {
     const __m256i capped = _mm256_min_epu8(x, _mm256_set1_epi8(64));
     const __m256i high = _mm256_add_epi8(capped, capped);
     const __m256i byte = _mm256_set1_epi16(255);
     const __m256i cap = _mm256_set1_epi16(short(kSaturated));
-    auto finish = [&](__m256i v) { return _mm256_min_epu16(_mm256_add_epi16(v, _mm256_cmpgt_epi16(v, byte)), cap); };
+    auto finish = [&](__m256i v) {
+        v = _mm256_add_epi16(v, _mm256_cmpgt_epi16(v, byte));
+        return Capped ? _mm256_min_epu16(v, cap) : v;
+    };
     return {finish(_mm256_unpacklo_epi8(y, high)), finish(_mm256_unpackhi_epi8(y, high))};
 }
 
@@ -192,7 +198,12 @@ void ApplyToRowVector(const TintParams& params, const unsigned char* in, unsigne
         }
 
         Halves c2[3];
-        if constexpr (WideRotation) {
+        if constexpr (WideRotation && !WideSwap) {
+            // The swap below caps red and blue for their weights.
+            c2[0] = KeepAllRotation<false>(c1[0], c1[kIn[0]]);
+            c2[1] = KeepAllRotation(c1[1], c1[kIn[1]]);
+            c2[2] = KeepAllRotation<false>(c1[2], c1[kIn[2]]);
+        } else if constexpr (WideRotation) {
             for (int c = 0; c < 3; ++c)
                 c2[c] = KeepAllRotation(c1[c], c1[kIn[c]]);
         } else {
