@@ -5,6 +5,8 @@
 // bound from the same run, with its goal and whether it is met.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -104,22 +106,47 @@ const ApplyCase kApplyCases[] = {
 };
 constexpr int kApplyCaseCount = int(std::size(kApplyCases));
 
+// Each recolouring is timed beside a memcpy of the source image's RGB and
+// alpha bytes right after it, so that both see the same caches and the
+// ratio holds even while the shared machine's load changes.
 void BM_ApplyToImage(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     static const wxImage source = Megapixel();
+    static std::vector<unsigned char> to(size_t(kSide) * kSide * 4);
+    const size_t rgbBytes = size_t(kSide) * kSide * 3;
     const ApplyCase& c = kApplyCases[state.range(0)];
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tint::ApplyToImage(source, c.tint, {}));
+    double applySeconds = 0.0, copySeconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            const wxImage out = tint::ApplyToImage(source, c.tint, {});
+            benchmark::DoNotOptimize(out.GetData());
+        }
+        const auto t1 = Clock::now();
+        std::memcpy(to.data(), source.GetData(), rgbBytes);
+        std::memcpy(to.data() + rgbBytes, source.GetAlpha(), to.size() - rgbBytes);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        const double apply = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(apply);
+        applySeconds += apply;
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
     state.SetLabel(c.label);
     state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+    state.counters["memcpy_us"] = 1e6 * copySeconds / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["x_memcpy"] = copySeconds > 0 ? applySeconds / copySeconds : 0.0;
 }
 BENCHMARK(BM_ApplyToImage)
     ->DenseRange(0, kApplyCaseCount - 1)
     ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
-// The bound: the image's RGB and alpha bytes copied once.
+// A second bound: the same bytes copied over and over while they stay in the
+// cache, which flatters the copy.
 void BM_MemcpyMegapixel(benchmark::State& state)
 {
     std::vector<unsigned char> from(size_t(kSide) * kSide * 4, 7), to(from.size());
@@ -127,7 +154,7 @@ void BM_MemcpyMegapixel(benchmark::State& state)
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::ClobberMemory();
     }
-    state.SetLabel("1 MP of RGB + alpha");
+    state.SetLabel("1 MP of RGB + alpha, warm");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
 }
 BENCHMARK(BM_MemcpyMegapixel)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -139,19 +166,29 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.aggregate_name == "median")
+            if (run.aggregate_name == "median") {
                 medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+                for (const auto& [name, counter] : run.counters)
+                    counters_[run.run_name.str() + "." + name] = counter.value;
+            }
     }
-    // The median of the benchmark named (without the repetition suffix), or
-    // a negative value when it did not run.
-    double Median(const std::string& name) const
+    double MedianCounter(const std::string& name, const std::string& suffix, const std::string& counter) const
     {
-        const auto it = medians_.find(name + "/repeats:" + std::to_string(kRepetitions));
+        const auto it = counters_.find(name + "/repeats:" + std::to_string(kRepetitions) + suffix + "." + counter);
+        return it == counters_.end() ? -1.0 : it->second;
+    }
+    // The median of the benchmark named, with the repetition count put
+    // between its arguments and its time suffix, or a negative value when
+    // it did not run.
+    double Median(const std::string& name, const std::string& suffix = "") const
+    {
+        const auto it = medians_.find(name + "/repeats:" + std::to_string(kRepetitions) + suffix);
         return it == medians_.end() ? -1.0 : it->second;
     }
 
 private:
     std::map<std::string, double> medians_;
+    std::map<std::string, double> counters_;
 };
 
 const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
@@ -161,8 +198,8 @@ void PrintSummary(const MedianReporter& reporter, const int agreeing[2])
     std::printf("\nAgainst the bounds measured in this run (medians of %d):\n", kRepetitions);
     for (int which : {0, 1}) {
         const std::string base = "BM_SearchTable/" + std::to_string(which);
-        const double fast = reporter.Median(base + "/0/real_time");
-        const double scalar = reporter.Median(base + "/1/real_time");
+        const double fast = reporter.Median(base + "/0", "/real_time");
+        const double scalar = reporter.Median(base + "/1", "/real_time");
         if (fast <= 0 || scalar <= 0)
             continue;
         const bool same = agreeing[which] == int(ShiftTable().size());
@@ -172,17 +209,20 @@ void PrintSummary(const MedianReporter& reporter, const int agreeing[2])
                     SamplesName(which), fast, scalar, speedup, agreeing[which], ShiftTable().size(),
                     kSearchSpeedupGoal, Verdict(same && speedup >= kSearchSpeedupGoal));
     }
-    const double copy = reporter.Median("BM_MemcpyMegapixel");
-    if (copy <= 0)
-        return;
-    std::printf("  memcpy of the 1 MP image's 4 MB (RGB + alpha): %.0f us\n", copy);
+    const double warm = reporter.Median("BM_MemcpyMegapixel");
     for (int i = 0; i < kApplyCaseCount; ++i) {
-        const double t = reporter.Median("BM_ApplyToImage/" + std::to_string(i));
-        if (t <= 0)
+        const std::string name = "BM_ApplyToImage/" + std::to_string(i);
+        const double t = reporter.Median(name, "/manual_time");
+        const double copy = reporter.MedianCounter(name, "/manual_time", "memcpy_us");
+        const double ratio = reporter.MedianCounter(name, "/manual_time", "x_memcpy");
+        if (t <= 0 || copy <= 0 || ratio <= 0)
             continue;
-        std::printf("  ApplyToImage, %-24s %6.0f us = %5.2fx the memcpy (goal: within %.0fx: %s)\n",
-                    kApplyCases[i].label, t, t / copy, kApplyGoal, Verdict(t / copy <= kApplyGoal));
+        std::printf("  ApplyToImage of 1 MP, %-23s %4.0f us beside a memcpy of its 4 MB %3.0f us: %4.2fx"
+                    " (goal: within %.0fx: %s)\n",
+                    kApplyCases[i].label, t, copy, ratio, kApplyGoal, Verdict(ratio <= kApplyGoal));
     }
+    if (warm > 0)
+        std::printf("  (a memcpy of 4 MB repeated while it stays in the cache: %.0f us)\n", warm);
 }
 
 }  // namespace
