@@ -19,11 +19,11 @@ constexpr size_t kCandidateCount = 255 * 128;
 constexpr size_t kMaxSeeds = 10;
 // A seed within 8 on both axes is one step-8 move from a better one and mostly ends in its basin.
 constexpr int kSeedSpacing = 8;
-// Bounds the offsets near swap 191.5, where M^T M's least eigenvalue drops to 1.5e-5; under 5% of it beyond 186..197.
+// Bounds the offsets near swap 191.5, where M^T M's least eigenvalue falls to 1.5e-5; past 186..197 it is under 5% of it.
 constexpr double kRidge = 0.0001;
 // An eighth of a value's range, halved down to 1 so that every integer value can be reached.
 constexpr int kFirstStep = 32;
-// The start point is the nearest integer offset, halves rounding up.
+// Nearest rather than truncated: the pattern search starts from the integers closest to the least-squares offsets.
 constexpr double kRoundHalf = 0.5;
 
 bool IsSet(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
