@@ -1,11 +1,17 @@
 // The TINT search over a fixed table of HSL shifts, on the vectorised and on
-// the plain scalar score, and whole-image recolouring beside a memcpy of the
-// same bytes.
+// the plain scalar score, and whole-image recolouring at every kind of
+// rotation and swap beside a memcpy of the same bytes. Each figure is a
+// median of five repetitions; the summary at the end sets each beside its
+// bound from the same run, with its goal and whether it is met.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <wx/init.h>
@@ -15,6 +21,13 @@
 #include "tint/chart_samples.h"
 
 namespace {
+
+constexpr int kRepetitions = 5;
+// Goals: the vectorised score at least 3x faster than the scalar one with
+// the same TINT on every shift; ApplyToImage within 5x a memcpy of the
+// image's bytes at every rotation and swap.
+constexpr double kSearchSpeedupGoal = 3.0;
+constexpr double kApplyGoal = 5.0;
 
 const std::vector<tint::HslShift>& ShiftTable()
 {
@@ -32,6 +45,8 @@ const std::vector<tint::Sample>& Samples(int which)
     return which == 0 ? chart : random;
 }
 
+const char* SamplesName(int which) { return which == 0 ? "chart samples" : "600 random colours"; }
+
 void BM_SearchTable(benchmark::State& state)
 {
     const auto& samples = Samples(int(state.range(0)));
@@ -44,8 +59,7 @@ void BM_SearchTable(benchmark::State& state)
             benchmark::DoNotOptimize(tint::FindClosestTint(samples, shift, nullptr, kernel, &stats));
         ++tables;
     }
-    state.SetLabel(std::string(state.range(0) == 0 ? "chart" : "600 random") +
-                   (state.range(1) == 0 ? ", vectorised" : ", scalar"));
+    state.SetLabel(std::string(SamplesName(int(state.range(0)))) + (state.range(1) == 0 ? ", vectorised" : ", scalar"));
     state.counters["samples"] = double(samples.size());
     state.counters["searches"] = double(ShiftTable().size());
     state.counters["scoreCalls"] = double(stats.scoreCalls);
@@ -54,44 +68,162 @@ void BM_SearchTable(benchmark::State& state)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                        benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_SearchTable)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchTable)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
+constexpr int kSide = 1024;
+
+// Random colours, one pixel in eight transparent.
 wxImage Megapixel()
 {
     std::mt19937 rng(1);
-    wxImage image(1024, 1024, false);
-    for (int i = 0; i < 1024 * 1024 * 3; ++i)
+    wxImage image(kSide, kSide, false);
+    for (int i = 0; i < kSide * kSide * 3; ++i)
         image.GetData()[i] = static_cast<unsigned char>(rng());
     image.InitAlpha();
-    for (int i = 0; i < 1024 * 1024; ++i)
+    for (int i = 0; i < kSide * kSide; ++i)
         image.GetAlpha()[i] = rng() % 8 == 0 ? 0 : 255;
     return image;
 }
 
+// Rotation and swap at each kind of keep weight: 0 keeps 65535, 1 and 255
+// keep 0, 128 keeps 127 without mixing, the rest in between.
+struct ApplyCase {
+    const char* label;
+    TintValues tint;
+};
+const ApplyCase kApplyCases[] = {
+    {"rotation 70, swap 190", {150, 110, 128, 70, 190}}, {"rotation 0, swap 190", {150, 110, 128, 0, 190}},
+    {"rotation 1, swap 190", {150, 110, 128, 1, 190}},   {"rotation 128, swap 190", {150, 110, 128, 128, 190}},
+    {"rotation 255, swap 190", {150, 110, 128, 255, 190}}, {"rotation 70, swap 0", {150, 110, 128, 70, 0}},
+    {"rotation 70, swap 1", {150, 110, 128, 70, 1}},     {"rotation 70, swap 128", {150, 110, 128, 70, 128}},
+    {"rotation 70, swap 255", {150, 110, 128, 70, 255}}, {"rotation 0, swap 0", {150, 110, 128, 0, 0}},
+    {"rotation 0, swap 255", {150, 110, 128, 0, 255}},   {"rotation 255, swap 0", {150, 110, 128, 255, 0}},
+};
+constexpr int kApplyCaseCount = int(std::size(kApplyCases));
+
+// Each recolouring is timed beside a memcpy of the source image's RGB and
+// alpha bytes right after it, so that both see the same caches and the
+// ratio holds even while the shared machine's load changes.
 void BM_ApplyToImage(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     static const wxImage source = Megapixel();
-    // Rotation and swap non-zero (16-bit lanes), or rotation 0 (64-bit path).
-    const TintValues tint = state.range(0) == 0 ? TintValues{150, 110, 128, 70, 190} : TintValues{150, 110, 128, 0, 190};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tint::ApplyToImage(source, tint, {}));
-    state.SetLabel(state.range(0) == 0 ? "1 MP, rotation and swap non-zero" : "1 MP, rotation 0");
-    state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 1024 * 4);
+    static std::vector<unsigned char> to(size_t(kSide) * kSide * 4);
+    const size_t rgbBytes = size_t(kSide) * kSide * 3;
+    const ApplyCase& c = kApplyCases[state.range(0)];
+    double applySeconds = 0.0, copySeconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            const wxImage out = tint::ApplyToImage(source, c.tint, {});
+            benchmark::DoNotOptimize(out.GetData());
+        }
+        const auto t1 = Clock::now();
+        std::memcpy(to.data(), source.GetData(), rgbBytes);
+        std::memcpy(to.data() + rgbBytes, source.GetAlpha(), to.size() - rgbBytes);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        const double apply = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(apply);
+        applySeconds += apply;
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.SetLabel(c.label);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSide * kSide * 4);
+    state.counters["memcpy_us"] = 1e6 * copySeconds / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["x_memcpy"] = copySeconds > 0 ? applySeconds / copySeconds : 0.0;
 }
-BENCHMARK(BM_ApplyToImage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyToImage)
+    ->DenseRange(0, kApplyCaseCount - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
-// The bound: the same RGB and alpha bytes copied once.
+// A second bound: the same bytes copied over and over while they stay in the
+// cache, which flatters the copy.
 void BM_MemcpyMegapixel(benchmark::State& state)
 {
-    std::vector<unsigned char> from(1024 * 1024 * 4, 7), to(from.size());
+    std::vector<unsigned char> from(size_t(kSide) * kSide * 4, 7), to(from.size());
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::ClobberMemory();
     }
-    state.SetLabel("1 MP of RGB + alpha");
+    state.SetLabel("1 MP of RGB + alpha, warm");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
 }
-BENCHMARK(BM_MemcpyMegapixel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyMegapixel)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// Console output as usual, keeping each benchmark's median for the summary.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median") {
+                medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+                for (const auto& [name, counter] : run.counters)
+                    counters_[run.run_name.str() + "." + name] = counter.value;
+            }
+    }
+    double MedianCounter(const std::string& name, const std::string& suffix, const std::string& counter) const
+    {
+        const auto it = counters_.find(name + "/repeats:" + std::to_string(kRepetitions) + suffix + "." + counter);
+        return it == counters_.end() ? -1.0 : it->second;
+    }
+    // The median of the benchmark named, with the repetition count put
+    // between its arguments and its time suffix, or a negative value when
+    // it did not run.
+    double Median(const std::string& name, const std::string& suffix = "") const
+    {
+        const auto it = medians_.find(name + "/repeats:" + std::to_string(kRepetitions) + suffix);
+        return it == medians_.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> counters_;
+};
+
+const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void PrintSummary(const MedianReporter& reporter, const int agreeing[2])
+{
+    std::printf("\nAgainst the bounds measured in this run (medians of %d):\n", kRepetitions);
+    for (int which : {0, 1}) {
+        const std::string base = "BM_SearchTable/" + std::to_string(which);
+        const double fast = reporter.Median(base + "/0", "/real_time");
+        const double scalar = reporter.Median(base + "/1", "/real_time");
+        if (fast <= 0 || scalar <= 0)
+            continue;
+        const bool same = agreeing[which] == int(ShiftTable().size());
+        const double speedup = scalar / fast;
+        std::printf("  search, %-18s %7.2f ms a table, scalar score %7.2f ms: %.2fx faster, same TINT on %d of %zu"
+                    " shifts (goal: at least %.0fx faster and the same TINT on all: %s)\n",
+                    SamplesName(which), fast, scalar, speedup, agreeing[which], ShiftTable().size(),
+                    kSearchSpeedupGoal, Verdict(same && speedup >= kSearchSpeedupGoal));
+    }
+    const double warm = reporter.Median("BM_MemcpyMegapixel");
+    for (int i = 0; i < kApplyCaseCount; ++i) {
+        const std::string name = "BM_ApplyToImage/" + std::to_string(i);
+        const double t = reporter.Median(name, "/manual_time");
+        const double copy = reporter.MedianCounter(name, "/manual_time", "memcpy_us");
+        const double ratio = reporter.MedianCounter(name, "/manual_time", "x_memcpy");
+        if (t <= 0 || copy <= 0 || ratio <= 0)
+            continue;
+        std::printf("  ApplyToImage of 1 MP, %-23s %4.0f us beside a memcpy of its 4 MB %3.0f us: %4.2fx"
+                    " (goal: within %.0fx: %s)\n",
+                    kApplyCases[i].label, t, copy, ratio, kApplyGoal, Verdict(ratio <= kApplyGoal));
+    }
+    if (warm > 0)
+        std::printf("  (a memcpy of 4 MB repeated while it stays in the cache: %.0f us)\n", warm);
+}
 
 }  // namespace
 
@@ -99,20 +231,20 @@ int main(int argc, char** argv)
 {
     wxInitializer initializer;
     // Both kernels must choose the same TINT on every shift of the table.
+    int agreeing[2] = {0, 0};
     for (int which : {0, 1}) {
-        int agree = 0;
         for (const auto& shift : ShiftTable()) {
             const auto fast = tint::FindClosestTint(Samples(which), shift, nullptr, tint::ScoreKernel::Vectorised, nullptr);
             const auto scalar = tint::FindClosestTint(Samples(which), shift, nullptr, tint::ScoreKernel::Scalar, nullptr);
-            agree += fast.Values() == scalar.Values();
+            agreeing[which] += fast.Values() == scalar.Values();
             if (fast.Values() != scalar.Values())
                 std::printf("DIFFERENT on shift %d %d %d\n", shift.hue, shift.saturation, shift.lightness);
         }
-        std::printf("%s: vectorised and scalar score give the same TINT on %d of %zu shifts\n",
-                    which == 0 ? "chart samples" : "600 random colours", agree, ShiftTable().size());
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter, agreeing);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,11 +4,16 @@
 // whole-image HSL adjustment of the same source, vectorised and with the
 // plain per-pixel loop (what every event used to cost before the previews
 // were coalesced, indexed by colour and vectorised), and a memcpy of its
-// bytes.
+// bytes. Each figure is a median of five repetitions; the summary at the end
+// sets the event beside its goal, under 10 ms of the GUI thread's time, and
+// beside those bounds.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <wx/app.h>
@@ -27,6 +32,9 @@
 #include "tint/tint_image.h"
 
 namespace {
+
+constexpr int kRepetitions = 5;
+constexpr double kEventGoalMs = 10.0;
 
 // Every pixel its own colour: the worst case for the colour index.
 wxImage DistinctColours(int side)
@@ -78,7 +86,12 @@ void BM_SliderEvent(benchmark::State& state)
     state.counters["colours"] = double(dialog.sourceColours.ColourCount());
     dialog.Hide();
 }
-BENCHMARK(BM_SliderEvent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliderEvent)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_BoundWholeImageHsl(benchmark::State& state)
 {
@@ -89,7 +102,12 @@ void BM_BoundWholeImageHsl(benchmark::State& state)
         benchmark::DoNotOptimize(tint::AdjustImageHsl(source, {value, 0, 0}));
     }
 }
-BENCHMARK(BM_BoundWholeImageHsl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundWholeImageHsl)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_BoundScalarWholeImageHsl(benchmark::State& state)
 {
@@ -105,7 +123,12 @@ void BM_BoundScalarWholeImageHsl(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_BoundScalarWholeImageHsl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundScalarWholeImageHsl)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_BoundMemcpySource(benchmark::State& state)
 {
@@ -117,7 +140,51 @@ void BM_BoundMemcpySource(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-BENCHMARK(BM_BoundMemcpySource)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundMemcpySource)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// Console output as usual, keeping each benchmark's median (in ms).
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
+    // The median of the benchmark named (without the repetition suffix), or
+    // a negative value when it did not run.
+    double Median(const std::string& name) const
+    {
+        const auto it = medians_.find(name + "/repeats:" + std::to_string(kRepetitions));
+        return it == medians_.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+void PrintSummary(const MedianReporter& reporter)
+{
+    std::printf("\nAgainst the bounds measured in this run (medians of %d, 640 x 640 source):\n", kRepetitions);
+    const double copy = reporter.Median("BM_BoundMemcpySource");
+    for (int which : {0, 1}) {
+        const std::string arg = which == 0 ? "/0" : "/1";
+        const double event = reporter.Median("BM_SliderEvent" + arg);
+        if (event < 0)
+            continue;
+        std::printf("  slider event, %-20s %7.3f ms (goal: under %.0f ms: %s)\n",
+                    which == 0 ? "sprite frame:" : "every pixel distinct:", event, kEventGoalMs,
+                    event < kEventGoalMs ? "met" : "NOT met");
+        const double whole = reporter.Median("BM_BoundWholeImageHsl" + arg);
+        const double scalar = reporter.Median("BM_BoundScalarWholeImageHsl" + arg);
+        if (whole > 0 && scalar > 0)
+            std::printf("    beside one whole-image HSL adjustment %.3f ms (%.2fx), its plain loop %.3f ms (%.2fx)\n",
+                        whole, event / whole, scalar, event / scalar);
+        if (copy > 0)
+            std::printf("    beside a memcpy of the source's bytes %.3f ms (%.1fx)\n", copy, event / copy);
+    }
+}
 
 }  // namespace
 
@@ -127,7 +194,9 @@ int main(int argc, char** argv)
     if (!session.Started())
         return 2;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -26,10 +26,13 @@ wxImage AdjustImageHsl(const wxImage& source, const HslShift& shift);
 // runs out.
 wxImage CopyImage(const wxImage& source);
 
-// The TINT of one row of packed RGB bytes in place, skipping pixels whose
-// alpha is 0 (alpha may be null). The plain version is the reference for the
+// The TINT of one row of packed RGB bytes from in to out (the same row or
+// one that does not overlap it); pixels whose alpha is 0 are copied
+// unchanged (alpha may be null). The plain version is the reference for the
 // vectorised one.
-void ApplyToRow(const TintParams& params, unsigned char* rgb, const unsigned char* alpha, int width);
-void ApplyToRowScalar(const TintParams& params, unsigned char* rgb, const unsigned char* alpha, int width);
+void ApplyToRow(const TintParams& params, const unsigned char* in, unsigned char* out, const unsigned char* alpha,
+                int width);
+void ApplyToRowScalar(const TintParams& params, const unsigned char* in, unsigned char* out,
+                      const unsigned char* alpha, int width);
 
 }  // namespace tint

@@ -13,10 +13,18 @@ namespace tint {
 
 namespace {
 
+// Rotation 1 to 255 by swap 128 to 255: swap 128 - d mixes as 128 + d does, and the 0s only saturate.
 constexpr size_t kCandidateCount = 255 * 128;
+// About 1 ms a seed: five seeds fitted 35 of 214 trial shifts worse than ten, fifteen only 25 better.
 constexpr size_t kMaxSeeds = 10;
+// A seed within 8 on both axes is one step-8 move from a better one and mostly ends in its basin.
 constexpr int kSeedSpacing = 8;
+// Bounds the offsets near swap 191.5, where M^T M's least eigenvalue falls to 1.5e-5; past 186..197 it is under 5% of it.
 constexpr double kRidge = 0.0001;
+// An eighth of a value's range, halved down to 1 so that every integer value can be reached.
+constexpr int kFirstStep = 32;
+// Nearest rather than truncated: the pattern search starts from the integers closest to the least-squares offsets.
+constexpr double kRoundHalf = 0.5;
 
 bool IsSet(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
@@ -174,6 +182,7 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
     TintValues best = kNeutralTint;
     double bestScore = score(best, kNoBound);
 
+    // The lowest value each of the five may take, as in the prefilter's grid.
     static constexpr int kLow[5] = {0, 0, 0, 1, 128};
     for (const FitCandidate& seed : seeds) {
         if (IsSet(cancel))
@@ -192,11 +201,11 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
         }
         const std::array<double, 3> o = Solve(aug);
 
-        TintValues p = {ClampByte(std::floor(o[0] + 0.5) + 128), ClampByte(std::floor(o[1] + 0.5) + 128),
-                        ClampByte(std::floor(o[2] + 0.5) + 128), seed.rotation, seed.swap};
+        TintValues p = {ClampByte(std::floor(o[0] + kRoundHalf) + 128), ClampByte(std::floor(o[1] + kRoundHalf) + 128),
+                        ClampByte(std::floor(o[2] + kRoundHalf) + 128), seed.rotation, seed.swap};
         double s = score(p, kNoBound);
 
-        for (int step = 32; step >= 1; step /= 2) {
+        for (int step = kFirstStep; step >= 1; step /= 2) {
             bool changed = true;
             while (changed) {
                 changed = false;

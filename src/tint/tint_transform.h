@@ -24,10 +24,6 @@ struct TintParams {
 
     // The game's integer TINT of one pixel.
     Rgb Apply(Rgb pixel) const;
-
-    // True when every intermediate of Apply fits 16 bits, which holds
-    // whenever neither keep weight is the 65535 of rotation or swap 0.
-    bool FitsSixteenBits() const { return rotationKeep <= 127 && swapKeep <= 127; }
 };
 
 inline int64_t ClampChannel(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <utility>
 #include <vector>
@@ -34,28 +36,96 @@ bool SamePixels(const wxImage& a, const wxImage& b)
     return !a.HasAlpha() || std::memcmp(a.GetAlpha(), b.GetAlpha(), n) == 0;
 }
 
+// Rotation and swap at and around each kind of keep weight: 0 keeps 65535,
+// 1 and 255 keep 0, 127 and 129 keep 126, 128 keeps 127 and mixes nothing,
+// and near 64 and 192 keep and weight meet.
+constexpr int kMixValues[] = {0, 1, 2, 63, 64, 65, 126, 127, 128, 129, 130, 191, 192, 193, 254, 255};
+
+// Channel values where the keep-65535 steps change course (0, 1, 63, 64),
+// the clamps, and anything between.
+void FillRow(std::mt19937& rng, std::vector<unsigned char>& rgb, std::vector<unsigned char>& alpha)
+{
+    static const unsigned char edges[] = {0, 1, 2, 63, 64, 65, 127, 128, 129, 254, 255};
+    for (auto& b : rgb)
+        b = rng() % 2 ? edges[rng() % std::size(edges)] : static_cast<unsigned char>(rng());
+    for (auto& a : alpha)
+        a = rng() % 4 == 0 ? 0 : static_cast<unsigned char>(rng() | 1);
+}
+
+bool RowsAgree(const tint::TintParams& params, const std::vector<unsigned char>& rgb,
+               const std::vector<unsigned char>& alpha, bool withAlpha)
+{
+    // The vectorised row into a fresh buffer and in place, the plain one in
+    // place: a byte the fast row forgets to write shows as 0xA5.
+    const int width = int(rgb.size() / 3);
+    const unsigned char* a = withAlpha ? alpha.data() : nullptr;
+    std::vector<unsigned char> fast(rgb.size(), 0xA5), inPlace = rgb, plain = rgb;
+    tint::ApplyToRow(params, rgb.data(), fast.data(), a, width);
+    tint::ApplyToRow(params, inPlace.data(), inPlace.data(), a, width);
+    tint::ApplyToRowScalar(params, plain.data(), plain.data(), a, width);
+    return fast == plain && inPlace == plain;
+}
+
 }  // namespace
 
-TEST(TintImage, VectorisedRowsMatchScalar)
+TEST(TintImage, VectorisedRowsMatchApplyOnEveryKeepWeightAndTail)
 {
-    const TintValues tints[] = {{128, 128, 128, 128, 129}, {200, 30, 128, 1, 255}, {0, 255, 90, 255, 128},
-                                {140, 120, 110, 60, 180},  {128, 128, 128, 0, 140}, {128, 128, 128, 200, 0},
-                                {255, 255, 255, 0, 0},     {5, 250, 128, 127, 129}};
+    const std::array<int, 3> offsets[] = {{128, 128, 128}, {0, 0, 0},     {255, 255, 255},
+                                          {255, 0, 128},   {1, 254, 200}, {90, 160, 40}};
     std::mt19937 rng(5);
+    for (int rotation : kMixValues)
+        for (int swap : kMixValues)
+            for (const auto& o : offsets) {
+                const TintValues t{o[0], o[1], o[2], rotation, swap};
+                const tint::TintParams params(t);
+                // Every tail after none, one or two steps of 32, with and
+                // without alpha.
+                for (int width = 0; width <= 70; ++width)
+                    for (bool withAlpha : {false, true}) {
+                        std::vector<unsigned char> rgb(size_t(width) * 3), alpha(width);
+                        FillRow(rng, rgb, alpha);
+                        ASSERT_TRUE(RowsAgree(params, rgb, alpha, withAlpha))
+                            << "TINT " << t[0] << ' ' << t[1] << ' ' << t[2] << ' ' << rotation << ' ' << swap
+                            << ", width " << width << (withAlpha ? ", alpha" : "");
+                    }
+            }
+}
+
+TEST(TintImage, VectorisedRowsMatchApplyOnEveryRotationAndSwap)
+{
+    std::mt19937 rng(6);
+    std::vector<unsigned char> rgb(64 * 3), alpha(64);
+    for (int rotation = 0; rotation <= 255; ++rotation)
+        for (int swap = 0; swap <= 255; ++swap) {
+            const TintValues t{int(rng() % 256), int(rng() % 256), int(rng() % 256), rotation, swap};
+            FillRow(rng, rgb, alpha);
+            ASSERT_TRUE(RowsAgree(tint::TintParams(t), rgb, alpha, swap % 2 == 0))
+                << "TINT " << t[0] << ' ' << t[1] << ' ' << t[2] << ' ' << rotation << ' ' << swap;
+        }
+}
+
+TEST(TintImage, VectorisedRowsMatchApplyOnEveryColourAtRotationOrSwap0)
+{
+    // Where the keep weight of 65535 meets the smallest and largest other
+    // weights: the capped intermediates must never show.
+    const TintValues tints[] = {{128, 128, 128, 0, 0}, {128, 128, 128, 0, 2},   {128, 128, 128, 0, 129},
+                                {128, 128, 128, 0, 192}, {128, 128, 128, 255, 0}, {128, 128, 128, 128, 0}};
+    constexpr int kWidth = 4096;
+    std::vector<unsigned char> colours(kWidth * 3), fast, plain;
     for (const TintValues& t : tints) {
         const tint::TintParams params(t);
-        for (int width = 0; width <= 50; ++width) {
-            for (bool withAlpha : {false, true}) {
-                std::vector<unsigned char> rgb(size_t(width) * 3), alpha(width);
-                for (auto& b : rgb)
-                    b = static_cast<unsigned char>(rng());
-                for (auto& a : alpha)
-                    a = rng() % 4 == 0 ? 0 : 255;
-                std::vector<unsigned char> fast = rgb, plain = rgb;
-                tint::ApplyToRow(params, fast.data(), withAlpha ? alpha.data() : nullptr, width);
-                tint::ApplyToRowScalar(params, plain.data(), withAlpha ? alpha.data() : nullptr, width);
-                ASSERT_EQ(fast, plain) << "width " << width << " rotation " << t[3] << " swap " << t[4];
+        for (uint32_t first = 0; first < (1u << 24); first += kWidth) {
+            for (int i = 0; i < kWidth; ++i) {
+                const uint32_t c = first + uint32_t(i);
+                colours[3 * i] = uint8_t(c >> 16);
+                colours[3 * i + 1] = uint8_t(c >> 8);
+                colours[3 * i + 2] = uint8_t(c);
             }
+            fast.assign(colours.size(), 0xA5);
+            plain = colours;
+            tint::ApplyToRow(params, colours.data(), fast.data(), nullptr, kWidth);
+            tint::ApplyToRowScalar(params, plain.data(), plain.data(), nullptr, kWidth);
+            ASSERT_EQ(fast, plain) << "rotation " << t[3] << " swap " << t[4] << " from colour " << first;
         }
     }
 }

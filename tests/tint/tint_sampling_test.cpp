@@ -89,6 +89,21 @@ TEST(TintSampling, SmallSourcesTakeEveryVisiblePixelLargeOnesAbout600)
     EXPECT_LT(large.size(), 700u);
 }
 
+TEST(TintSampling, ChartGivesItsPinnedSamples)
+{
+    // The generator's seed and shifts and the 600-pixel target decide which
+    // of the chart's 43200 pixels are taken: 565 of them, 559 colours.
+    const auto samples = tint::SampleImage(tint::ColourChart());
+    ASSERT_EQ(samples.size(), 559u);
+    double taken = 0.0;
+    for (const auto& s : samples) {
+        const double count = s.weight * 565.0;
+        EXPECT_NEAR(count, std::round(count), 1e-9) << "weights are not shares of 565 pixels";
+        taken += std::round(count);
+    }
+    EXPECT_EQ(taken, 565.0);
+}
+
 TEST(TintSampling, TransparentPixelsNeitherCountNorAdvanceTheGenerator)
 {
     // The same visible pixels with transparent ones between them give the
@@ -122,7 +137,7 @@ TEST(TintSampling, LimitSourceSize)
     const struct {
         wxSize in, out;
     } cases[] = {{{640, 100}, {640, 100}}, {{1280, 960}, {640, 480}}, {{641, 3}, {640, 3}},
-                 {{5000, 1}, {640, 1}},    {{3, 2000}, {1, 640}}};
+                 {{5000, 1}, {640, 1}},    {{3, 2000}, {1, 640}},   {{1000, 501}, {640, 321}}};
     for (const auto& c : cases) {
         wxImage source(c.in, false);
         EXPECT_EQ(tint::LimitSourceSize(source).GetSize(), c.out) << c.in.x << " x " << c.in.y;

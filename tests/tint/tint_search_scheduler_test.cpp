@@ -261,7 +261,7 @@ TEST(TintSearchScheduler, WorkerOwnsCopiesOfItsInput)
 // waits for it; nothing is left running or leaked.
 TEST(TintSearchScheduler, DestructionDuringARealSearchCancelsAndWaits)
 {
-    const std::vector<tint::Sample> chart = tint::SampleImage(testing_tint::ColourChart());
+    const std::vector<tint::Sample> chart = testing_tint::ChartSamples();
     for (const auto delay : {0ms, 5ms, 40ms}) {
         std::shared_ptr<std::atomic<bool>> flag;
         {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include "tint/hsl_adjust.h"
@@ -71,6 +72,29 @@ TEST(TintSearch, ChartHueThirdsFindFullRotations)
     EXPECT_GE(minus.rotation, 253);
     EXPECT_LE(minus.rotation, 255);
     EXPECT_LT(ScoreOf(Chart(), {-120, 0, 0}, minus.Values()), neutralMinus);
+}
+
+TEST(TintSearch, ChartResultsArePinned)
+{
+    // Exact values of an independent implementation; a change of the ridge,
+    // the start point's rounding or the sampler moves at least one of them.
+    const struct {
+        HslShift shift;
+        TintValues tint;
+    } cases[] = {
+        {{120, 0, 0}, {129, 131, 131, 1, 128}},  {{-120, 0, 0}, {131, 131, 129, 255, 128}},
+        {{60, 0, 0}, {138, 134, 139, 65, 128}},  {{0, 0, 30}, {194, 188, 192, 128, 128}},
+        {{180, 0, 0}, {194, 84, 137, 255, 182}},
+        // Seeds near swap 191, where the swap rows are almost equal and the
+        // ridge decides the offsets.
+        {{0, -100, 0}, {137, 103, 150, 190, 193}},
+    };
+    for (const auto& c : cases) {
+        const FitResult r = tint::FindClosestTint(Chart(), c.shift, nullptr);
+        EXPECT_FALSE(r.cancelled);
+        EXPECT_EQ(r.Values(), c.tint) << "shift " << c.shift.hue << ' ' << c.shift.saturation << ' '
+                                      << c.shift.lightness;
+    }
 }
 
 TEST(TintSearch, ResultsStayInRangeAndKernelsAgree)

@@ -55,11 +55,9 @@ TEST(TintTransform, KeepWeightsAreUnsignedSixteenBit)
     EXPECT_EQ(zero.swapKeep, 65535);
     EXPECT_EQ(zero.rotationWeight, 128);
     EXPECT_TRUE(zero.rotationLow);
-    EXPECT_FALSE(zero.FitsSixteenBits());
     const TintParams full({128, 128, 128, 255, 1});
     EXPECT_EQ(full.rotationKeep, 0);
     EXPECT_EQ(full.swapKeep, 0);
-    EXPECT_TRUE(full.FitsSixteenBits());
     EXPECT_TRUE(TintParams(kNeutralTint).neutral);
     EXPECT_FALSE(TintParams({128, 128, 128, 128, 129}).neutral);
 }
