@@ -54,8 +54,8 @@ public:
     static bool Line(const char* what, double figure, const char* unit, const char* boundWhat, double goal)
     {
         const bool met = figure <= goal;
-        std::printf("  %s: %.2f%s %s (goal: within %g%s): %s\n", what, figure, unit, boundWhat, goal, unit,
-                    met ? "met" : "NOT MET");
+        std::printf("  %s: %.2f%s%s%s (goal: within %g%s): %s\n", what, figure, unit, *boundWhat ? " " : "", boundWhat,
+                    goal, unit, met ? "met" : "NOT MET");
         return met;
     }
 
