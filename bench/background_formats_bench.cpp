@@ -141,10 +141,10 @@ void BM_BlkDecode(benchmark::State& state)
 
 // The bound: the decoded image's RGB and alpha bytes copied once into
 // buffers allocated for the copy, as the decoder's image is.
-void BM_MemcpyImageBytesFresh(benchmark::State& state)
+void MemcpyImageBytesFresh(benchmark::State& state, bool hugePages)
 {
     const wxImage& image = Document().frames[0];
-    FreshCopies copies;
+    FreshCopies copies(hugePages);
     for (auto _ : state) {
         copies.Copy(image.GetData(), size_t(kPixels) * 3);
         copies.Copy(image.GetAlpha(), size_t(kPixels));
@@ -156,7 +156,19 @@ void BM_MemcpyImageBytesFresh(benchmark::State& state)
     SetPixelRate(state);
 }
 
-// For reading: the same bytes into buffers already written once.
+void BM_MemcpyImageBytesFresh(benchmark::State& state)
+{
+    MemcpyImageBytesFresh(state, false);
+}
+
+// For reading: the same into fresh memory advised as huge pages, as the
+// reader advises its image, and into buffers already written once.
+void BM_MemcpyImageBytesFreshHuge(benchmark::State& state)
+{
+    MemcpyImageBytesFresh(state, true);
+}
+
+
 void BM_MemcpyImageBytesWarm(benchmark::State& state)
 {
     const size_t size = size_t(kPixels) * 4;
@@ -233,6 +245,7 @@ void Repeated(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_MemcpyImageBytesFresh)->Apply(Repeated);
+BENCHMARK(BM_MemcpyImageBytesFreshHuge)->Apply(Repeated);
 BENCHMARK(BM_MemcpyImageBytesWarm)->Apply(Repeated);
 BENCHMARK(BM_BlkLoad)->Apply(Repeated);
 BENCHMARK(BM_BlkDecode)->Apply(Repeated);
@@ -321,6 +334,8 @@ int main(int argc, char** argv)
     std::printf("\n7424 x 1024 background, medians against the bounds measured in this run:\n");
     reporter.Ratio("BLK LoadSpriteFile", "BM_BlkLoad", fresh, bound, 2.0);
     reporter.Ratio("BLK decode from memory", "BM_BlkDecode", fresh, bound, 2.0);
+    reporter.ForScale("BLK decode from memory", "BM_BlkDecode", "the memcpy into fresh memory advised as huge pages",
+                      "BM_MemcpyImageBytesFreshHuge");
     reporter.ForScale("fresh memcpy", bound, "the same memcpy into warm buffers", "BM_MemcpyImageBytesWarm");
     reporter.ForScale("BLK save", "BM_BlkSave", fresh, bound);
     reporter.Ratio("BLK32 load", "BM_Blk32Load", "wx PNG decode of the tiles", "BM_PngDecodeTiles", 1.15);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <benchmark/benchmark.h>
 
@@ -92,11 +94,22 @@ inline void ReturnFreedMemory()
 // until the pass ends, as the loaded frames are.
 class FreshCopies {
 public:
+    // hugePages: the whole 2 MiB pages inside each buffer are advised to be
+    // huge pages before the copy, as the BLK reader does with its image.
+    explicit FreshCopies(bool hugePages = false) : hugePages_(hugePages) {}
+
     void Copy(const void* source, size_t size)
     {
         void* to = std::malloc(size);
         if (!to)
             std::abort();
+        if (hugePages_) {
+            constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+            const uintptr_t first = (reinterpret_cast<uintptr_t>(to) + kHugePage - 1) & ~(kHugePage - 1);
+            const uintptr_t end = (reinterpret_cast<uintptr_t>(to) + size) & ~(kHugePage - 1);
+            if (end > first)
+                madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        }
         std::memcpy(to, source, size);
         buffers_.push_back(to);
     }
@@ -109,5 +122,6 @@ public:
     ~FreshCopies() { FreeAll(); }
 
 private:
+    bool hugePages_;
     std::vector<void*> buffers_;
 };

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
@@ -57,6 +59,18 @@ bool BlkIsUniform(const std::vector<TileEntry>& table, unsigned placed, unsigned
         if (table[i].width != table[0].width || table[i].height != table[0].height)
             return false;
     return uint64_t(pixelBytes) >= uint64_t(placed) * table[0].width * table[0].height * 2;
+}
+
+// The background is written once from end to end; in huge pages that costs
+// a fault per 2 MiB instead of one per 4 KiB. Only whole huge pages inside
+// the buffer are advised, and a refusal changes nothing.
+void PreferHugePages(void* data, size_t size)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 // Copies a decoded tile into the background at (left, top), clipped at the
@@ -212,8 +226,13 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             result.error = wxString::Format("Tile %u pixel data is truncated.", i);
             return;
         }
-        if (i == 0 && !createBackground(entry.width, entry.height, fullyCovered))
-            return;
+        if (i == 0) {
+            if (!createBackground(entry.width, entry.height, fullyCovered))
+                return;
+            const size_t pixels = size_t(background.GetWidth()) * size_t(background.GetHeight());
+            PreferHugePages(background.GetData(), pixels * 3);
+            PreferHugePages(background.GetAlpha(), pixels);
+        }
         const int bw = background.GetWidth(), bh = background.GetHeight();
         const int left = int(uint64_t(w0) * column), top = int(uint64_t(h0) * row);
         const size_t columns = size_t(std::min<int64_t>(int64_t(tileWidth), bw - left));
