@@ -6,13 +6,23 @@ namespace {
 
 // A call that would show the same thing again waits this long, so an
 // operation may report a million small steps for nothing.
-constexpr long kRefreshMicros = 50000;
+constexpr long long kRefreshMicros = 50000;
 constexpr int kScale = 1000;
 
 }  // namespace
 
-ProgressReporter::ProgressReporter(wxWindow* parentWindow, const wxString& dialogTitle)
-    : parent(parentWindow), title(dialogTitle)
+bool ProgressRedrawDue(int shownPosition, const wxString& shownMessage, long long lastRedrawMicros, int position,
+                       const wxString& message, long long nowMicros)
+{
+    if (shownPosition == ProgressReporter::kNothingShown || position != shownPosition)
+        return true;
+    if (message != shownMessage)
+        return true;
+    return nowMicros - lastRedrawMicros >= kRefreshMicros;
+}
+
+ProgressReporter::ProgressReporter(wxWindow* parentWindow, const wxString& dialogTitle, Clock elapsedMicros)
+    : parent(parentWindow), title(dialogTitle), clock(std::move(elapsedMicros))
 {
     stopWatch.Start();
 }
@@ -23,11 +33,16 @@ ProgressReporter::~ProgressReporter()
     dialog.reset();
 }
 
+long long ProgressReporter::Now() const
+{
+    return clock ? clock() : stopWatch.TimeInMicro().GetValue();
+}
+
 bool ProgressReporter::EnsureDialog()
 {
     if (dialog)
         return true;
-    if (stopWatch.TimeInMicro() < showAfterMicros)
+    if (Now() < showAfterMicros)
         return false;
     dialog = std::make_unique<wxProgressDialog>(
         title, " ", kScale, parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
@@ -49,16 +64,16 @@ bool ProgressReporter::operator()(int value, int total, const wxString& message)
         const long long scaled = (long long)value * kScale / total;
         position = int(std::clamp<long long>(scaled, 0, kScale - 1));
     }
-    const wxLongLong now = stopWatch.TimeInMicro();
-    if (position == shownPosition_ && now - lastUpdateMicros_ < kRefreshMicros) {
+    if (!ProgressRedrawDue(shownPosition_, shownMessage_, lastUpdateMicros_, position, message, Now())) {
         if (dialog->WasCancelled())
             cancelled = true;
         return !cancelled;
     }
     const bool ok = position == kPulsing ? dialog->Pulse(message) : dialog->Update(position, message);
     shownPosition_ = position;
+    shownMessage_ = message;
     // Counted from when the redraw ended: a slow redraw isn't followed at once by another.
-    lastUpdateMicros_ = stopWatch.TimeInMicro();
+    lastUpdateMicros_ = Now();
     if (!ok)
         cancelled = true;
     return ok;
