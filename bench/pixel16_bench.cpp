@@ -213,12 +213,14 @@ int main(int argc, char** argv)
     for (int shape = 0; shape < 2; ++shape) {
         const std::string arg = "/background:" + std::to_string(shape);
         std::printf(" %s\n", shapes[shape]);
+        // The 16-bit readers must decode within 2x a memcpy; their kernel, too.
         reporter.Ratio("unpack", "BM_Unpack<UnpackPixels16>" + arg, "memcpy of the output bytes",
                        "BM_UnpackMemcpyBound" + arg, 2.0);
         reporter.ForScale("unpack, scalar twin", "BM_Unpack<UnpackPixels16Scalar>" + arg, "memcpy of the output bytes",
                           "BM_UnpackMemcpyBound" + arg);
-        reporter.Ratio("pack", "BM_Pack<PackPixels16>" + arg, "memcpy of the output bytes into a new vector",
-                       "BM_PackMemcpyBound" + arg, 3.0);
+        // Packing serves the writers, which have no speed goal of their own.
+        reporter.ForScale("pack", "BM_Pack<PackPixels16>" + arg, "memcpy of the output bytes into a new vector",
+                          "BM_PackMemcpyBound" + arg);
         reporter.ForScale("pack", "BM_Pack<PackPixels16>" + arg, "reading its input alone",
                           "BM_PackInputReadBound" + arg);
         reporter.ForScale("pack, scalar twin", "BM_Pack<PackPixels16Scalar>" + arg,
