@@ -334,6 +334,8 @@ int main(int argc, char** argv)
     std::printf("\n7424 x 1024 background, medians against the bounds measured in this run:\n");
     reporter.Ratio("BLK LoadSpriteFile", "BM_BlkLoad", fresh, bound, 2.0);
     reporter.Ratio("BLK decode from memory", "BM_BlkDecode", fresh, bound, 2.0);
+    reporter.ForScale("BLK LoadSpriteFile", "BM_BlkLoad", "the memcpy into fresh memory advised as huge pages",
+                      "BM_MemcpyImageBytesFreshHuge");
     reporter.ForScale("BLK decode from memory", "BM_BlkDecode", "the memcpy into fresh memory advised as huge pages",
                       "BM_MemcpyImageBytesFreshHuge");
     reporter.ForScale("fresh memcpy", bound, "the same memcpy into warm buffers", "BM_MemcpyImageBytesWarm");
