@@ -63,9 +63,10 @@ bool BlkIsUniform(const std::vector<TileEntry>& table, unsigned placed, unsigned
     return uint64_t(pixelBytes) >= uint64_t(placed) * table[0].width * table[0].height * 2;
 }
 
-// The background is written once from end to end; in huge pages that costs
-// a fault per 2 MiB instead of one per 4 KiB. Only whole huge pages inside
-// the buffer are advised, and a refusal changes nothing.
+// The background is written once from end to end, by 16-bit rows or PNG
+// tiles; in huge pages that costs a fault per 2 MiB instead of one per
+// 4 KiB. Only whole huge pages inside the buffer are advised, and a refusal
+// changes nothing.
 void PreferHugePages(void* data, size_t size)
 {
     constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
@@ -176,6 +177,8 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             result.error = "The background is too large to open.";
             return false;
         }
+        PreferHugePages(background.GetData(), size_t(width * height * 3));
+        PreferHugePages(background.GetAlpha(), size_t(width * height));
         return true;
     };
 
@@ -234,13 +237,8 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             result.error = wxString::Format("Tile %u pixel data is truncated.", i);
             return;
         }
-        if (i == 0) {
-            if (!createBackground(entry.width, entry.height, fullyCovered))
-                return;
-            const size_t pixels = size_t(background.GetWidth()) * size_t(background.GetHeight());
-            PreferHugePages(background.GetData(), pixels * 3);
-            PreferHugePages(background.GetAlpha(), pixels);
-        }
+        if (i == 0 && !createBackground(entry.width, entry.height, fullyCovered))
+            return;
         const int bw = background.GetWidth(), bh = background.GetHeight();
         const int left = int(uint64_t(w0) * column), top = int(uint64_t(h0) * row);
         const size_t columns = size_t(std::min<int64_t>(int64_t(tileWidth), bw - left));
