@@ -1,13 +1,13 @@
 // Load and save of a 58 x 8 tile background (7424 x 1024) as BLK and BLK32,
-// each beside its bound from the same run: a memcpy of the image's bytes for
-// BLK, wx's PNG codec on the same tiles for BLK32. Then the peak memory of
-// loading a 100 x 40 tile BLK against the image's own bytes.
+// each beside its bound from the same run: for BLK a memcpy of the decoded
+// image's bytes into memory allocated for the copy, as the loaded image is;
+// for BLK32 wx's PNG codec on the same tiles. Then the peak memory of loading
+// a 100 x 40 tile BLK against the image's own bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "document/background_format.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
+#include "support/bench_goals.h"
 
 namespace {
 
@@ -86,7 +87,20 @@ void SetPixelRate(benchmark::State& state)
                                                     benchmark::Counter::kIsRate);
 }
 
-void LoadEach(benchmark::State& state, const std::vector<uint8_t>& bytes)
+const std::string& BlkFile()
+{
+    static const std::string path = [] {
+        const std::string p = "/tmp/quorvel_background_bench_" + std::to_string(getpid()) + ".blk";
+        const std::vector<uint8_t>& bytes = BlkBytes();
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return p;
+    }();
+    return path;
+}
+
+// Each pass ends, untimed, by dropping the image and handing its memory
+// back, so every pass decodes into fresh pages as an open does.
+void DecodeEach(benchmark::State& state, const std::vector<uint8_t>& bytes)
 {
     for (auto _ : state) {
         DecodeBudget budget;
@@ -95,17 +109,67 @@ void LoadEach(benchmark::State& state, const std::vector<uint8_t>& bytes)
         if (!result.ok)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(result.frames);
+        state.PauseTiming();
+        result = SpriteLoadResult();
+        ReturnFreedMemory();
+        state.ResumeTiming();
     }
     SetPixelRate(state);
 }
 
+// Reading the file and decoding it, as an open does.
 void BM_BlkLoad(benchmark::State& state)
 {
-    LoadEach(state, BlkBytes());
+    const wxString path = wxString::FromUTF8(BlkFile());
+    for (auto _ : state) {
+        SpriteLoadResult result = LoadSpriteFile(path, {});
+        if (!result.ok)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(result.frames);
+        state.PauseTiming();
+        result = SpriteLoadResult();
+        ReturnFreedMemory();
+        state.ResumeTiming();
+    }
+    SetPixelRate(state);
 }
 
-// The bound: copying the decoded image's RGB and alpha bytes once.
-void BM_MemcpyImageBytes(benchmark::State& state)
+void BM_BlkDecode(benchmark::State& state)
+{
+    DecodeEach(state, BlkBytes());
+}
+
+// The bound: the decoded image's RGB and alpha bytes copied once into
+// buffers allocated for the copy, as the decoder's image is.
+void MemcpyImageBytesFresh(benchmark::State& state, bool hugePages)
+{
+    const wxImage& image = Document().frames[0];
+    FreshCopies copies(hugePages);
+    for (auto _ : state) {
+        copies.Copy(image.GetData(), size_t(kPixels) * 3);
+        copies.Copy(image.GetAlpha(), size_t(kPixels));
+        state.PauseTiming();
+        copies.FreeAll();
+        ReturnFreedMemory();
+        state.ResumeTiming();
+    }
+    SetPixelRate(state);
+}
+
+void BM_MemcpyImageBytesFresh(benchmark::State& state)
+{
+    MemcpyImageBytesFresh(state, false);
+}
+
+// For reading: the same into fresh memory advised as huge pages, as the
+// reader advises its image, and into buffers already written once.
+void BM_MemcpyImageBytesFreshHuge(benchmark::State& state)
+{
+    MemcpyImageBytesFresh(state, true);
+}
+
+
+void BM_MemcpyImageBytesWarm(benchmark::State& state)
 {
     const size_t size = size_t(kPixels) * 4;
     std::vector<unsigned char> source(size, 7), target(size, 0);
@@ -125,7 +189,7 @@ void BM_BlkSave(benchmark::State& state)
 
 void BM_Blk32Load(benchmark::State& state)
 {
-    LoadEach(state, Blk32Bytes());
+    DecodeEach(state, Blk32Bytes());
 }
 
 // The bound: wx decoding the same PNG tiles, nothing else.
@@ -175,26 +239,21 @@ void BM_PngEncodeTiles(benchmark::State& state)
     SetPixelRate(state);
 }
 
-BENCHMARK(BM_BlkLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MemcpyImageBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BlkSave)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Blk32Load)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PngDecodeTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Blk32Save)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PngEncodeTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+void Repeated(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
 
-// Remembers each benchmark's time so the ratios to the bounds can be printed.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
+BENCHMARK(BM_MemcpyImageBytesFresh)->Apply(Repeated);
+BENCHMARK(BM_MemcpyImageBytesFreshHuge)->Apply(Repeated);
+BENCHMARK(BM_MemcpyImageBytesWarm)->Apply(Repeated);
+BENCHMARK(BM_BlkLoad)->Apply(Repeated);
+BENCHMARK(BM_BlkDecode)->Apply(Repeated);
+BENCHMARK(BM_BlkSave)->Apply(Repeated);
+BENCHMARK(BM_Blk32Load)->Apply(Repeated)->Repetitions(3);
+BENCHMARK(BM_PngDecodeTiles)->Apply(Repeated)->Repetitions(3);
+BENCHMARK(BM_Blk32Save)->Apply(Repeated)->Repetitions(3);
+BENCHMARK(BM_PngEncodeTiles)->Apply(Repeated)->Repetitions(3);
 
 // Resident-set figures of this process, in bytes; the peak is reset first.
 long StatusBytes(const char* field)
@@ -234,8 +293,10 @@ void ReportPeakMemory()
         SpriteLoadResult result;
         DecodeBackground(result, bytes.data(), bytes.size(), {}, budget);
         const long peak = StatusBytes("VmHWM:");
-        std::printf("peak memory, 100 x 40 tile BLK decoded from memory: %.3f x the image's %.0f MB (goal <= 1.5)\n",
-                    double(peak - before) / imageBytes, imageBytes / 1e6);
+        const double ratio = double(peak - before) / imageBytes;
+        std::printf("  peak memory, 100 x 40 tile BLK decoded from memory: %.3fx the image's %.0f MB (goal: within "
+                    "1.5x): %s\n",
+                    ratio, imageBytes / 1e6, ratio <= 1.5 ? "met" : "NOT MET");
     }
 
     // Through the loader, which also holds the whole file while decoding.
@@ -248,7 +309,8 @@ void ReportPeakMemory()
         const long before = StatusBytes("VmRSS:");
         SpriteLoadResult result = LoadSpriteFile(path, {});
         const long peak = StatusBytes("VmHWM:");
-        std::printf("peak memory, same file through LoadSpriteFile: %.3f x the image (its file alone is %.3f x)%s\n",
+        std::printf("  peak memory, same file through LoadSpriteFile: %.3fx the image (its file alone is %.3fx; for "
+                    "scale, no goal)%s\n",
                     double(peak - before) / imageBytes, fileBytes / imageBytes, result.ok ? "" : " [load failed]");
     }
     std::remove(path.c_str());
@@ -264,18 +326,24 @@ int main(int argc, char** argv)
     wxLog::EnableLogging(false);
     wxInitAllImageHandlers();
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto ratio = [&](const char* name, const char* bound) {
-        const auto a = reporter.seconds.find(name), b = reporter.seconds.find(bound);
-        return a == reporter.seconds.end() || b == reporter.seconds.end() ? -1.0 : a->second / b->second;
-    };
-    std::printf("\nBLK load    / memcpy of the image bytes: %.2f x (goal <= 3)\n", ratio("BM_BlkLoad/real_time", "BM_MemcpyImageBytes/real_time"));
-    std::printf("BLK save    / memcpy of the image bytes: %.2f x\n", ratio("BM_BlkSave/real_time", "BM_MemcpyImageBytes/real_time"));
-    std::printf("BLK32 load  / wx PNG decode of the tiles: %.3f x (goal <= 1.15)\n", ratio("BM_Blk32Load/real_time", "BM_PngDecodeTiles/real_time"));
-    std::printf("BLK32 save  / wx PNG encode of the tiles: %.3f x (goal <= 1.15)\n", ratio("BM_Blk32Save/real_time", "BM_PngEncodeTiles/real_time"));
+    const char* fresh = "memcpy of the decoded bytes into fresh memory";
+    const std::string bound = "BM_MemcpyImageBytesFresh";
+    std::printf("\n7424 x 1024 background, medians against the bounds measured in this run:\n");
+    reporter.Ratio("BLK LoadSpriteFile", "BM_BlkLoad", fresh, bound, 2.0);
+    reporter.Ratio("BLK decode from memory", "BM_BlkDecode", fresh, bound, 2.0);
+    reporter.ForScale("BLK LoadSpriteFile", "BM_BlkLoad", "the memcpy into fresh memory advised as huge pages",
+                      "BM_MemcpyImageBytesFreshHuge");
+    reporter.ForScale("BLK decode from memory", "BM_BlkDecode", "the memcpy into fresh memory advised as huge pages",
+                      "BM_MemcpyImageBytesFreshHuge");
+    reporter.ForScale("fresh memcpy", bound, "the same memcpy into warm buffers", "BM_MemcpyImageBytesWarm");
+    reporter.ForScale("BLK save", "BM_BlkSave", fresh, bound);
+    reporter.Ratio("BLK32 load", "BM_Blk32Load", "wx PNG decode of the tiles", "BM_PngDecodeTiles", 1.15);
+    reporter.Ratio("BLK32 save", "BM_Blk32Save", "wx PNG encode of the tiles", "BM_PngEncodeTiles", 1.15);
     ReportPeakMemory();
+    std::remove(BlkFile().c_str());
     benchmark::Shutdown();
     return 0;
 }

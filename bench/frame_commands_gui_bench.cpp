@@ -1,7 +1,8 @@
 // Frame commands at scale: import of many files, deleting every other frame
 // of a long sprite, slicing a big sheet. Each has a linear bound measured in
-// the same run: import of half the files, a plain copy of the frame handles,
-// a memcpy of the sheet's bytes.
+// the same run: import of half the files (doubled), a plain copy of the frame
+// handles, a memcpy of the sheet's bytes into pieces allocated for the copy,
+// as the sliced frames are.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "app/main_frame.h"
 #include "document/frame_edits.h"
 #include "document/sheet_slicing.h"
+#include "support/bench_goals.h"
 #include "support/gui_bench_session.h"
 
 namespace {
@@ -59,7 +61,7 @@ void BM_ImportFiles(benchmark::State& state)
     }
     state.counters["files/s"] = benchmark::Counter(double(files.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ImportFiles)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportFiles)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 std::vector<wxImage> LongSprite()
 {
@@ -80,7 +82,7 @@ void BM_DeleteEveryOtherFrame(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(FramesWithout(frames, odd));
 }
-BENCHMARK(BM_DeleteEveryOtherFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteEveryOtherFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_BoundCopyFrameHandles(benchmark::State& state)
 {
@@ -90,7 +92,7 @@ void BM_BoundCopyFrameHandles(benchmark::State& state)
         benchmark::DoNotOptimize(copy);
     }
 }
-BENCHMARK(BM_BoundCopyFrameHandles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoundCopyFrameHandles)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 const wxImage& BigSheet()
 {
@@ -102,27 +104,43 @@ const wxImage& BigSheet()
     return sheet;
 }
 
+// The pieces are dropped and their memory handed back untimed, so every pass
+// slices into fresh pages as a real slice does.
 void BM_Slice4096Into4096(benchmark::State& state)
 {
     for (auto _ : state) {
         bool cancelled = false;
-        benchmark::DoNotOptimize(SliceSheet(BigSheet(), 64, 64, 4096, ProgressCallback(), cancelled));
+        auto pieces = SliceSheet(BigSheet(), 64, 64, 4096, ProgressCallback(), cancelled);
+        benchmark::DoNotOptimize(pieces);
+        state.PauseTiming();
+        pieces = {};
+        ReturnFreedMemory();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 4096 * 4096 * 4);
 }
-BENCHMARK(BM_Slice4096Into4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Slice4096Into4096)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-void BM_BoundMemcpySheet(benchmark::State& state)
+// The bound: the sheet's RGB and alpha bytes copied into 4,096 pieces of the
+// slices' size, each allocated for the copy.
+void BM_BoundCopySheetIntoFreshPieces(benchmark::State& state)
 {
-    const size_t bytes = size_t(4096) * 4096 * 4;
-    std::vector<unsigned char> from(bytes, 1), to(bytes);
+    const wxImage& sheet = BigSheet();
+    const size_t rgbPiece = 64 * 64 * 3, alphaPiece = 64 * 64;
+    FreshCopies copies;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
+        for (size_t i = 0; i < 4096; ++i) {
+            copies.Copy(sheet.GetData() + i * rgbPiece, rgbPiece);
+            copies.Copy(sheet.GetAlpha() + i * alphaPiece, alphaPiece);
+        }
+        state.PauseTiming();
+        copies.FreeAll();
+        ReturnFreedMemory();
+        state.ResumeTiming();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * 4096 * 4096 * 4);
 }
-BENCHMARK(BM_BoundMemcpySheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundCopySheetIntoFreshPieces)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -132,7 +150,17 @@ int main(int argc, char** argv)
     if (!session.Started())
         return 2;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nMedians against the linear bounds measured in this run:\n");
+    const double half = reporter.Seconds("BM_ImportFiles/1000"), all = reporter.Seconds("BM_ImportFiles/2000");
+    if (half > 0 && all >= 0)
+        GoalReporter::Line("import of 2,000 files", all / (2 * half), "x", "twice the import of 1,000 (no step that "
+                           "grows with the square)", 1.25);
+    reporter.Ratio("deleting every other frame of 65,535", "BM_DeleteEveryOtherFrame", "a copy of the frame handles",
+                   "BM_BoundCopyFrameHandles", 2.0);
+    reporter.Ratio("slicing a 4096 x 4096 sheet into 4,096 frames", "BM_Slice4096Into4096",
+                   "a copy of its bytes into fresh pieces", "BM_BoundCopySheetIntoFreshPieces", 2.0);
     benchmark::Shutdown();
     return 0;
 }

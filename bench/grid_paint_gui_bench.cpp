@@ -1,12 +1,12 @@
 // Painting the frame grid in a 1920 x 1080 window: a full paint and a scroll
-// step with 10 and with 10,000 frames of 128 x 128, the first paint after
-// loading 10,000 frames, and as the bound measured in the same run, drawing
-// one finished bitmap of the whole window into the same DC.
+// step with 10,000 frames of 128 x 128 against the same with 160 frames,
+// which also fill the window, so only the count differs; the first paint
+// after loading 10,000 frames; and for scale, drawing one finished bitmap of
+// the whole window into the same DC.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include <wx/app.h>
@@ -17,6 +17,7 @@
 #include <wx/stopwatch.h>
 
 #include "document/sprite_document.h"
+#include "support/bench_goals.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -77,7 +78,7 @@ struct Bench {
 };
 
 Bench* bench = nullptr;
-std::map<std::string, double> medians;  // name -> ms
+size_t firstPaintThumbnails = 0;
 
 void BM_FullPaint(benchmark::State& state)
 {
@@ -120,6 +121,7 @@ void BM_FirstPaintAfterLoad(benchmark::State& state)
         made = bench->grid->ThumbnailBuilds() - before;
     }
     state.counters["thumbnails_made"] = double(made);
+    firstPaintThumbnails = made;
 }
 
 void BM_BoundBlitWholeWindow(benchmark::State& state)
@@ -130,23 +132,10 @@ void BM_BoundBlitWholeWindow(benchmark::State& state)
         bench->dc.DrawBitmap(finished, 0, 0, false);
 }
 
-// 160 frames fill the window: the same cells as 10,000, a tenth of a screen
-// more than 10 frames.
 BENCHMARK(BM_FullPaint)->Arg(10)->Arg(160)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ScrollStep)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ScrollStep)->Arg(160)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_FirstPaintAfterLoad)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BoundBlitWholeWindow)->Unit(benchmark::kMillisecond)->Repetitions(5);
-
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median" || (run.aggregate_name.empty() && !medians.count(run.run_name.str())))
-                medians[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-};
 
 }  // namespace
 
@@ -164,24 +153,27 @@ int main(int argc, char** argv)
         Bench b;
         bench = &b;
         std::printf("grid client area %dx%d\n", b.View().x, b.View().y);
-        Reporter reporter;
+        GoalReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        auto get = [](const char* name) {
-            auto it = medians.find(name);
-            return it == medians.end() ? -1.0 : it->second;
-        };
-        const double p10 = get("BM_FullPaint/10/repeats:5");
-        const double p10k = get("BM_FullPaint/10000/repeats:5");
-        const double p160 = get("BM_FullPaint/160/repeats:5");
-        const double bound = get("BM_BoundBlitWholeWindow/repeats:5");
-        std::printf("\nmedian full paint: 10 frames %.3f ms, 10,000 frames %.3f ms (goal under 4 ms)\n", p10, p10k);
-        if (p10 > 0)
-            std::printf("10,000 / 10 frames: %.2fx (goal within 1.5x)\n", p10k / p10);
-        if (p160 > 0)
-            std::printf("10,000 / 160 frames (both fill the window): %.2fx\n", p10k / p160);
-        if (bound > 0)
-            std::printf("bound, one bitmap of the whole window into the same DC: %.3f ms (paint = %.1fx bound)\n",
-                        bound, p10k / bound);
+        const int cellsAcross = b.grid->columns;
+        const int rowsShown = (b.View().y + b.grid->cellHeight - 1) / b.grid->cellHeight;
+        std::printf("\nMedians against the bounds measured in this run (160 frames fill %d x %d cells of the window):\n",
+                    cellsAcross, rowsShown);
+        reporter.Ratio("full paint, 10,000 frames", "BM_FullPaint/10000", "the same with 160 frames",
+                       "BM_FullPaint/160", 1.5);
+        reporter.Ratio("scroll step, 10,000 frames", "BM_ScrollStep/10000", "the same with 160 frames",
+                       "BM_ScrollStep/160", 1.5);
+        const double full = reporter.Seconds("BM_FullPaint/10000");
+        if (full >= 0)
+            GoalReporter::Line("full paint of the 1920 x 1080 grid, 10,000 frames", full * 1e3, " ms", "", 4.0);
+        reporter.ForScale("full paint, 10 frames in one row", "BM_FullPaint/10", "the same with 160 frames",
+                          "BM_FullPaint/160");
+        reporter.ForScale("full paint, 10,000 frames", "BM_FullPaint/10000", "one bitmap of the whole window blitted",
+                          "BM_BoundBlitWholeWindow");
+        const size_t visible = size_t(cellsAcross) * size_t(rowsShown);
+        std::printf("  thumbnails made by the first paint after loading 10,000 frames: %zu of the %zu visible cells "
+                    "(goal: only the visible ones): %s\n",
+                    firstPaintThumbnails, visible, firstPaintThumbnails <= visible ? "met" : "NOT MET");
         bench = nullptr;
         b.grid->document = nullptr;
         b.frame->Destroy();

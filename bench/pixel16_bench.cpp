@@ -1,15 +1,20 @@
 // 16-bit pixel packing and unpacking for a 300-frame 128 x 128 sprite and a
 // 7424 x 1024 background, each beside a memcpy of the same output bytes and
-// the scalar path, measured in the same run.
+// the scalar path, measured in the same run. The kernels write into buffers
+// already written once, and so does their memcpy bound: the cost of fresh
+// pages belongs to the decoders' benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <wx/image.h>
 #include <wx/init.h>
 
 #include "document/pixel16.h"
+#include "support/bench_goals.h"
 
 namespace {
 
@@ -102,6 +107,36 @@ void BM_UnpackMemcpyBound(benchmark::State& state)
     Rate(state, w);
 }
 
+// The BLK reader's shape: each 128-pixel row of each 128 x 128 tile into the
+// background at its own stride, against a memcpy of the same rows.
+template <bool Unpack>
+void BM_TileRows(benchmark::State& state)
+{
+    const Workload& w = kBackground;
+    const Packed in(w);
+    const Unpacked from(w);
+    Unpacked out(w);
+    const size_t stride = size_t(w.width);
+    for (auto _ : state) {
+        for (int tx = 0; tx < w.width / 128; ++tx)
+            for (int ty = 0; ty < w.height / 128; ++ty) {
+                const size_t tile = size_t(tx) * size_t(w.height / 128) + size_t(ty);
+                for (size_t y = 0; y < 128; ++y) {
+                    const size_t dst = (size_t(ty) * 128 + y) * stride + size_t(tx) * 128;
+                    if (Unpack)
+                        UnpackPixels16(in.frames[0].data() + (tile * 128 + y) * 256, 128, 0, out.rgb[0].data() + dst * 3,
+                                       out.alpha[0].data() + dst);
+                    else {
+                        std::memcpy(out.rgb[0].data() + dst * 3, from.rgb[0].data() + dst * 3, 128 * 3);
+                        std::memcpy(out.alpha[0].data() + dst, from.alpha[0].data() + dst, 128);
+                    }
+                }
+            }
+        benchmark::ClobberMemory();
+    }
+    Rate(state, w);
+}
+
 template <std::vector<uint16_t> (*Pack)(const wxImage&, int)>
 void BM_Pack(benchmark::State& state)
 {
@@ -152,12 +187,14 @@ void BM_PackInputReadBound(benchmark::State& state)
 
 void Shapes(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+    b->ArgName("background")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_UnpackMemcpyBound)->Apply(Shapes);
+BENCHMARK(BM_TileRows<true>)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TileRows<false>)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Unpack<UnpackPixels16>)->Apply(Shapes);
 BENCHMARK(BM_Unpack<UnpackPixels16Scalar>)->Apply(Shapes);
 BENCHMARK(BM_PackMemcpyBound)->Apply(Shapes);
@@ -169,7 +206,29 @@ int main(int argc, char** argv)
 {
     wxInitializer initializer;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nMedians against the bounds measured in this run:\n");
+    const char* shapes[2] = {"300-frame 128 x 128 sprite", "7424 x 1024 background"};
+    for (int shape = 0; shape < 2; ++shape) {
+        const std::string arg = "/background:" + std::to_string(shape);
+        std::printf(" %s\n", shapes[shape]);
+        // The 16-bit readers must decode within 2x a memcpy; their kernel, too.
+        reporter.Ratio("unpack", "BM_Unpack<UnpackPixels16>" + arg, "memcpy of the output bytes",
+                       "BM_UnpackMemcpyBound" + arg, 2.0);
+        reporter.ForScale("unpack, scalar twin", "BM_Unpack<UnpackPixels16Scalar>" + arg, "memcpy of the output bytes",
+                          "BM_UnpackMemcpyBound" + arg);
+        // Packing serves the writers, which have no speed goal of their own.
+        reporter.ForScale("pack", "BM_Pack<PackPixels16>" + arg, "memcpy of the output bytes into a new vector",
+                          "BM_PackMemcpyBound" + arg);
+        reporter.ForScale("pack", "BM_Pack<PackPixels16>" + arg, "reading its input alone",
+                          "BM_PackInputReadBound" + arg);
+        reporter.ForScale("pack, scalar twin", "BM_Pack<PackPixels16Scalar>" + arg,
+                          "memcpy of the output bytes into a new vector", "BM_PackMemcpyBound" + arg);
+    }
+    std::printf(" the BLK reader's tile rows\n");
+    reporter.Ratio("unpack of 128-pixel rows at the background's stride", "BM_TileRows<true>",
+                   "memcpy of the same rows", "BM_TileRows<false>", 2.0);
     benchmark::Shutdown();
     return 0;
 }

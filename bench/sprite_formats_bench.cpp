@@ -1,14 +1,19 @@
 // Load and save of a 300-frame 128 x 128 sprite as S16, C16 and S32, each
-// beside its bound measured in the same run: a memcpy of the decoded bytes
-// for the 16-bit formats, wxImage's own PNG codec on the same frames for S32.
+// beside its bound measured in the same run: for the 16-bit loads a memcpy
+// of the decoded bytes into memory allocated for the copy, as a decoder's
+// frames are; for S32 wxImage's own PNG codec on the same frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/image.h>
 #include <wx/init.h>
@@ -20,6 +25,8 @@
 #include "document/s16_format.h"
 #include "document/s32_format.h"
 #include "document/sprite_document.h"
+#include "document/sprite_loader.h"
+#include "support/bench_goals.h"
 
 namespace {
 
@@ -27,8 +34,9 @@ constexpr int kFrames = 300;
 constexpr int kSide = 128;
 constexpr double kPixels = double(kFrames) * kSide * kSide;
 
-// A sprite as artists draw them: a shaded body with some texture on a
-// transparent ground, a little different in every frame.
+// A sprite as artists draw them: a shaded round body with some texture and
+// a gap between its legs on a transparent ground, a little different in
+// every frame; about 30% of its pixels are transparent.
 std::vector<wxImage> MakeSprite()
 {
     std::mt19937 rng(42);
@@ -38,17 +46,17 @@ std::vector<wxImage> MakeSprite()
         image.InitAlpha();
         unsigned char* rgb = image.GetData();
         unsigned char* alpha = image.GetAlpha();
-        const int cx = 64 + f % 9 - 4, cy = 60 + f % 5;
+        const int cx = 64 + f % 9 - 4, cy = 62 + f % 5 - 2;
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
                 const size_t i = size_t(y) * kSide + x;
                 const int dx = x - cx, dy = y - cy;
-                const int d2 = dx * dx + 2 * dy * dy;
-                if (d2 > 48 * 48) {
+                const int d2 = dx * dx + dy * dy;
+                if (d2 > 60 * 60 || (dy > 24 && std::abs(dx) < 4)) {
                     alpha[i] = 0;
                     continue;
                 }
-                const int shade = 255 - d2 / 12;
+                const int shade = 255 - d2 / 16;
                 rgb[3 * i] = uint8_t(std::max(0, shade - int(rng() % 24)));
                 rgb[3 * i + 1] = uint8_t(std::max(0, shade / 2 + (x ^ y) % 16));
                 rgb[3 * i + 2] = uint8_t(std::max(0, 90 + (y * 3 + f) % 64));
@@ -57,6 +65,17 @@ std::vector<wxImage> MakeSprite()
         frames.push_back(image);
     }
     return frames;
+}
+
+double TransparentShare(const std::vector<wxImage>& frames)
+{
+    size_t clear = 0, all = 0;
+    for (const wxImage& frame : frames) {
+        const size_t n = size_t(frame.GetWidth()) * size_t(frame.GetHeight());
+        clear += size_t(std::count_if(frame.GetAlpha(), frame.GetAlpha() + n, [](unsigned char a) { return a < 128; }));
+        all += n;
+    }
+    return double(clear) / double(all);
 }
 
 const std::vector<wxImage>& Sprite()
@@ -83,6 +102,31 @@ std::vector<uint8_t> EncodedAs(int format)
     return bytes;
 }
 
+const std::vector<uint8_t>& Encoded(int format)
+{
+    static std::map<int, std::vector<uint8_t>> files;
+    auto it = files.find(format);
+    if (it == files.end())
+        it = files.emplace(format, EncodedAs(format)).first;
+    return it->second;
+}
+
+// The encoded files on disk, for the loads through LoadSpriteFile.
+const std::string& FileOf(int format)
+{
+    static std::map<int, std::string> paths;
+    auto it = paths.find(format);
+    if (it == paths.end()) {
+        const char* extension = format == SpriteFormatS16 ? "s16" : format == SpriteFormatC16 ? "c16" : "s32";
+        const std::string path = "/tmp/quorvel_sprite_bench_" + std::to_string(getpid()) + "." + extension;
+        const std::vector<uint8_t>& bytes = Encoded(format);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        it = paths.emplace(format, path).first;
+    }
+    return it->second;
+}
+
 void SetRate(benchmark::State& state)
 {
     state.counters["pixels"] = benchmark::Counter(kPixels * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -90,14 +134,38 @@ void SetRate(benchmark::State& state)
 
 void Decode(benchmark::State& state, int format)
 {
-    const std::vector<uint8_t> bytes = EncodedAs(format);
+    const std::vector<uint8_t>& bytes = Encoded(format);
     for (auto _ : state) {
         SpriteLoadResult result;
         DecodeBudget budget;
-        DecodeS16(result, bytes.data(), bytes.size(), {}, budget);
+        if (format == SpriteFormatS32)
+            DecodeS32(result, bytes.data(), bytes.size(), {}, budget);
+        else
+            DecodeS16(result, bytes.data(), bytes.size(), {}, budget);
         if (!result.ok)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(result.frames.data());
+        state.PauseTiming();
+        result = SpriteLoadResult();
+        ReturnFreedMemory();
+        state.ResumeTiming();
+    }
+    SetRate(state);
+}
+
+// What opening the file costs: reading it and decoding it.
+void Load(benchmark::State& state, int format)
+{
+    const wxString path = wxString::FromUTF8(FileOf(format));
+    for (auto _ : state) {
+        SpriteLoadResult result = LoadSpriteFile(path, {});
+        if (!result.ok)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(result.frames.data());
+        state.PauseTiming();
+        result = SpriteLoadResult();
+        ReturnFreedMemory();
+        state.ResumeTiming();
     }
     SetRate(state);
 }
@@ -124,27 +192,37 @@ void Encode(benchmark::State& state, int format)
     SetRate(state);
 }
 
+void BM_S16Load(benchmark::State& state) { Load(state, SpriteFormatS16); }
+void BM_C16Load(benchmark::State& state) { Load(state, SpriteFormatC16); }
 void BM_S16Decode(benchmark::State& state) { Decode(state, SpriteFormatS16); }
 void BM_C16Decode(benchmark::State& state) { Decode(state, SpriteFormatC16); }
-void BM_S32Decode(benchmark::State& state)
-{
-    const std::vector<uint8_t> bytes = EncodedAs(SpriteFormatS32);
-    for (auto _ : state) {
-        SpriteLoadResult result;
-        DecodeBudget budget;
-        DecodeS32(result, bytes.data(), bytes.size(), {}, budget);
-        if (!result.ok)
-            state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(result.frames.data());
-    }
-    SetRate(state);
-}
+void BM_S32Decode(benchmark::State& state) { Decode(state, SpriteFormatS32); }
 void BM_S16Encode(benchmark::State& state) { Encode(state, SpriteFormatS16); }
 void BM_C16Encode(benchmark::State& state) { Encode(state, SpriteFormatC16); }
 void BM_S32Encode(benchmark::State& state) { Encode(state, SpriteFormatS32); }
 
-// Bound of the 16-bit loads: copying the decoded frames' RGB and alpha.
-void BM_MemcpyDecodedBytes(benchmark::State& state)
+// Bound of the 16-bit loads: the decoded frames' RGB and alpha copied into
+// memory allocated for each frame, as a load allocates its frames.
+void BM_MemcpyDecodedBytesFresh(benchmark::State& state)
+{
+    const std::vector<wxImage>& frames = Sprite();
+    const size_t rgbBytes = size_t(kSide) * kSide * 3, alphaBytes = size_t(kSide) * kSide;
+    FreshCopies copies;
+    for (auto _ : state) {
+        for (const wxImage& frame : frames) {
+            copies.Copy(frame.GetData(), rgbBytes);
+            copies.Copy(frame.GetAlpha(), alphaBytes);
+        }
+        state.PauseTiming();
+        copies.FreeAll();
+        ReturnFreedMemory();
+        state.ResumeTiming();
+    }
+    SetRate(state);
+}
+
+// For reading: the same copy into buffers already written once.
+void BM_MemcpyDecodedBytesWarm(benchmark::State& state)
 {
     const std::vector<wxImage>& frames = Sprite();
     const size_t rgbBytes = size_t(kSide) * kSide * 3, alphaBytes = size_t(kSide) * kSide;
@@ -216,51 +294,25 @@ void BM_RowRuns(benchmark::State& state, bool fast)
         benchmark::Counter(double(values.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_MemcpyDecodedBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_S16Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_C16Decode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_S16Encode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_C16Encode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WxPngDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_S32Decode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WxPngEncode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_S32Encode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_RowRuns, fast, true);
-BENCHMARK_CAPTURE(BM_RowRuns, scalar, false);
+void Repeated(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
 
-// Console output as usual, then each figure as a multiple of its bound.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name().substr(0, run.benchmark_name().find("/min_time"))] =
-                    run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nAgainst the bounds measured in this run:\n");
-        Ratio("S16 decode", "BM_S16Decode", "memcpy of the decoded bytes", "BM_MemcpyDecodedBytes", 3.0);
-        Ratio("C16 decode", "BM_C16Decode", "memcpy of the decoded bytes", "BM_MemcpyDecodedBytes", 5.0);
-        Ratio("S32 decode", "BM_S32Decode", "wxImage PNG decode", "BM_WxPngDecode", 1.15);
-        Ratio("S32 encode", "BM_S32Encode", "wxImage PNG encode", "BM_WxPngEncode", 1.15);
-        Ratio("row runs, fast", "BM_RowRuns/fast", "scalar", "BM_RowRuns/scalar", 1.0);
-    }
-
-private:
-    void Ratio(const char* what, const std::string& name, const char* bound, const std::string& boundName,
-               double goal)
-    {
-        if (!times_.count(name) || !times_.count(boundName))
-            return;
-        std::printf("  %-16s %6.2fx %s (goal: within %.2fx)\n", what, times_[name] / times_[boundName], bound, goal);
-    }
-    std::map<std::string, double> times_;
-};
+BENCHMARK(BM_MemcpyDecodedBytesFresh)->Apply(Repeated);
+BENCHMARK(BM_MemcpyDecodedBytesWarm)->Apply(Repeated);
+BENCHMARK(BM_S16Load)->Apply(Repeated);
+BENCHMARK(BM_C16Load)->Apply(Repeated);
+BENCHMARK(BM_S16Decode)->Apply(Repeated);
+BENCHMARK(BM_C16Decode)->Apply(Repeated);
+BENCHMARK(BM_S16Encode)->Apply(Repeated);
+BENCHMARK(BM_C16Encode)->Apply(Repeated);
+BENCHMARK(BM_WxPngDecode)->Apply(Repeated);
+BENCHMARK(BM_S32Decode)->Apply(Repeated);
+BENCHMARK(BM_WxPngEncode)->Apply(Repeated);
+BENCHMARK(BM_S32Encode)->Apply(Repeated);
+BENCHMARK_CAPTURE(BM_RowRuns, fast, true)->Apply(Repeated)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RowRuns, scalar, false)->Apply(Repeated)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -272,8 +324,27 @@ int main(int argc, char** argv)
     wxLog::EnableLogging(false);
     wxInitAllImageHandlers();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    std::printf("sprite: %d frames of %d x %d, %.0f%% of the pixels transparent; S16 %zu bytes, C16 %zu bytes\n",
+                kFrames, kSide, kSide, 100 * TransparentShare(Sprite()), Encoded(SpriteFormatS16).size(),
+                Encoded(SpriteFormatC16).size());
+    GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const char* fresh = "memcpy of the decoded bytes into fresh memory";
+    const std::string bound = "BM_MemcpyDecodedBytesFresh";
+    std::printf("\nMedians against the bounds measured in this run:\n");
+    reporter.Ratio("S16 LoadSpriteFile", "BM_S16Load", fresh, bound, 2.0);
+    reporter.Ratio("C16 LoadSpriteFile", "BM_C16Load", fresh, bound, 3.0);
+    reporter.Ratio("S16 decode from memory", "BM_S16Decode", fresh, bound, 2.0);
+    reporter.Ratio("C16 decode from memory", "BM_C16Decode", fresh, bound, 3.0);
+    reporter.ForScale("fresh memcpy", bound, "the same memcpy into warm buffers", "BM_MemcpyDecodedBytesWarm");
+    reporter.ForScale("S16 encode", "BM_S16Encode", fresh, bound);
+    reporter.ForScale("C16 encode", "BM_C16Encode", fresh, bound);
+    reporter.Ratio("S32 decode", "BM_S32Decode", "wxImage PNG decode", "BM_WxPngDecode", 1.15);
+    reporter.Ratio("S32 encode", "BM_S32Encode", "wxImage PNG encode", "BM_WxPngEncode", 1.15);
+    reporter.Ratio("C16 row runs, vector", "BM_RowRuns/fast", "its scalar twin", "BM_RowRuns/scalar", 1.0);
     benchmark::Shutdown();
+    for (int format : {SpriteFormatS16, SpriteFormatC16})
+        std::remove(FileOf(format).c_str());
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include <immintrin.h>
+#include <sys/mman.h>
 
 #include <wx/mstream.h>
 
@@ -63,6 +63,19 @@ bool BlkIsUniform(const std::vector<TileEntry>& table, unsigned placed, unsigned
     return uint64_t(pixelBytes) >= uint64_t(placed) * table[0].width * table[0].height * 2;
 }
 
+// The background is written once from end to end, by 16-bit rows or PNG
+// tiles; in huge pages that costs a fault per 2 MiB instead of one per
+// 4 KiB. Only whole huge pages inside the buffer are advised, and a refusal
+// changes nothing.
+void PreferHugePages(void* data, size_t size)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 // Copies a decoded tile into the background at (left, top), clipped at the
 // right and bottom edges. A tile without alpha is opaque.
 void PlaceTile(wxImage& background, const wxImage& tile, int left, int top)
@@ -110,77 +123,6 @@ void CutTile(const wxImage& frame, int left, int top, wxImage& tile)
 }
 
 }  // namespace
-
-void Unpack16RowScalar(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const uint16_t v = uint16_t(src[2 * i] | src[2 * i + 1] << 8);
-        if (v == 0) {
-            rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = 0;
-            alpha[i] = 0;
-            continue;
-        }
-        const Rgb8 c = UnpackPixel16(v, is555);
-        rgb[3 * i] = c.r;
-        rgb[3 * i + 1] = c.g;
-        rgb[3 * i + 2] = c.b;
-        alpha[i] = 255;
-    }
-}
-
-namespace {
-
-// Eight pixels a step: channels widened in 16-bit lanes, then shuffled into
-// RGB triplets. Value 0 widens to black in both layouts; only the alpha
-// needs the zero test (0x8000 in RGB 555 is opaque black).
-template <bool Is555>
-size_t Unpack16Vector(const uint8_t* src, size_t count, unsigned char* rgb, unsigned char* alpha)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ones = _mm_set1_epi16(-1);
-    const __m128i low5 = _mm_set1_epi16(0x1F);
-    const __m128i low6 = _mm_set1_epi16(0x3F);
-    // From rg = R0..R7 G0..G7 and b = B0..B7 to R0 G0 B0 ... R5, then G5 B5 ... B7.
-    const __m128i rgFirst = _mm_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
-    const __m128i bFirst = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
-    const __m128i rgSecond = _mm_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m128i bSecond = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
-        __m128i r, g, b;
-        if constexpr (Is555) {
-            r = _mm_and_si128(_mm_srli_epi16(v, 10), low5);
-            g = _mm_and_si128(_mm_srli_epi16(v, 5), low5);
-            b = _mm_and_si128(v, low5);
-            g = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
-        } else {
-            r = _mm_srli_epi16(v, 11);
-            g = _mm_and_si128(_mm_srli_epi16(v, 5), low6);
-            b = _mm_and_si128(v, low5);
-            g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-        }
-        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-        b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-        const __m128i rg = _mm_packus_epi16(r, g);
-        const __m128i bb = _mm_packus_epi16(b, zero);
-        const __m128i first = _mm_or_si128(_mm_shuffle_epi8(rg, rgFirst), _mm_shuffle_epi8(bb, bFirst));
-        const __m128i second = _mm_or_si128(_mm_shuffle_epi8(rg, rgSecond), _mm_shuffle_epi8(bb, bSecond));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * i), first);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 3 * i + 16), second);
-        const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi16(v, zero), ones);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(alpha + i), _mm_packs_epi16(opaque, opaque));
-    }
-    return i;
-}
-
-}  // namespace
-
-void Unpack16Row(const uint8_t* src, size_t count, int is555, unsigned char* rgb, unsigned char* alpha)
-{
-    const size_t done = is555 ? Unpack16Vector<true>(src, count, rgb, alpha) : Unpack16Vector<false>(src, count, rgb, alpha);
-    Unpack16RowScalar(src + 2 * done, count - done, is555, rgb + 3 * done, alpha + done);
-}
 
 void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,
                       DecodeBudget& budget)
@@ -235,6 +177,8 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             result.error = "The background is too large to open.";
             return false;
         }
+        PreferHugePages(background.GetData(), size_t(width * height * 3));
+        PreferHugePages(background.GetAlpha(), size_t(width * height));
         return true;
     };
 
@@ -303,7 +247,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
         unsigned char* alpha = background.GetAlpha();
         for (size_t y = 0; y < rows; ++y) {
             const size_t dst = (size_t(top) + y) * size_t(bw) + size_t(left);
-            Unpack16Row(data + pixelPosition + y * tileWidth * 2, columns, result.is555, rgb + dst * 3, alpha + dst);
+            UnpackPixels16(data + pixelPosition + y * tileWidth * 2, columns, result.is555, rgb + dst * 3, alpha + dst);
         }
         pixelPosition += tileBytes;
     }

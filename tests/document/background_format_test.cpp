@@ -612,27 +612,6 @@ TEST(BackgroundReader, CancelDuringTiles)
     EXPECT_EQ(result.error, "Cancelled.");
 }
 
-TEST(Unpack16Row, VectorAgreesWithThePlainVersionOnEveryValue)
-{
-    std::vector<uint8_t> src;
-    for (uint32_t v = 0; v < 65536; ++v)
-        AppendU16(src, uint16_t(v));
-    for (int is555 : {0, 1}) {
-        // Runs around the vector width at odd places, so a wrong tail or a
-        // store past the run shows.
-        for (size_t length : {1, 7, 8, 9, 15, 16, 17, 127, 128, 65536}) {
-            const size_t start = length == 65536 ? 0 : 12345;
-            std::vector<unsigned char> fastRgb(length * 3 + 1, 0xAB), fastAlpha(length + 1, 0xAB);
-            std::vector<unsigned char> slowRgb(length * 3 + 1, 0xAB), slowAlpha(length + 1, 0xAB);
-            Unpack16Row(src.data() + start * 2, length, is555, fastRgb.data(), fastAlpha.data());
-            Unpack16RowScalar(src.data() + start * 2, length, is555, slowRgb.data(), slowAlpha.data());
-            EXPECT_EQ(fastRgb, slowRgb) << is555 << " " << length;
-            EXPECT_EQ(fastAlpha, slowAlpha) << is555 << " " << length;
-            EXPECT_EQ(fastRgb.back(), 0xAB);
-        }
-    }
-}
-
 // One real tile in a 200 x 200 grid would assemble 2.6 GB from a small file.
 TEST(BackgroundBudget, AHugeGridOfOneTileIsRefusedByTheLoadersBudget)
 {

@@ -190,14 +190,20 @@ TEST(Unpack16, BulkMatchesPerValueRule)
             EXPECT_EQ(rgb, expectedRgb) << "is555 " << is555;
             EXPECT_EQ(alpha, expectedAlpha) << "is555 " << is555;
         }
+        // Every tail length after zero, one and two vector steps, from
+        // starts that are not a multiple of the vector width.
+        std::vector<size_t> counts = {1001};
+        for (size_t count = 0; count <= 48; ++count)
+            counts.push_back(count);
         for (size_t start : {0u, 1u, 7u, 40000u})
-            for (size_t count : {1u, 15u, 16u, 17u, 31u, 33u, 1001u}) {
-                std::vector<uint8_t> rgb(count * 3 + 1, 0xEE), alpha(count + 1, 0xEE);
-                UnpackPixels16(values.data() + start * 2, count, is555, rgb.data(), alpha.data());
-                ASSERT_EQ(0, std::memcmp(rgb.data(), &expectedRgb[start * 3], count * 3)) << start << "+" << count;
-                ASSERT_EQ(0, std::memcmp(alpha.data(), &expectedAlpha[start], count)) << start << "+" << count;
-                EXPECT_EQ(rgb[count * 3], 0xEE);  // nothing written past the end
-                EXPECT_EQ(alpha[count], 0xEE);
-            }
+            for (size_t count : counts)
+                for (auto unpack : {&UnpackPixels16, &UnpackPixels16Scalar}) {
+                    std::vector<uint8_t> rgb(count * 3 + 1, 0xEE), alpha(count + 1, 0xEE);
+                    unpack(values.data() + start * 2, count, is555, rgb.data(), alpha.data());
+                    ASSERT_EQ(0, std::memcmp(rgb.data(), &expectedRgb[start * 3], count * 3)) << start << "+" << count;
+                    ASSERT_EQ(0, std::memcmp(alpha.data(), &expectedAlpha[start], count)) << start << "+" << count;
+                    EXPECT_EQ(rgb[count * 3], 0xEE);  // nothing written past the end
+                    EXPECT_EQ(alpha[count], 0xEE);
+                }
     }
 }
