@@ -4,7 +4,7 @@
 
 namespace {
 
-// A call that would show the same thing again waits this long, so an
+// A redraw follows the last one after this long at the soonest, so an
 // operation may report a million small steps for nothing.
 constexpr long kRefreshMicros = 50000;
 constexpr int kScale = 1000;
@@ -49,8 +49,11 @@ bool ProgressReporter::operator()(int value, int total, const wxString& message)
         const long long scaled = (long long)value * kScale / total;
         position = int(std::clamp<long long>(scaled, 0, kScale - 1));
     }
+    // Each redraw waits for the X server, so a bar that moves at every one of
+    // thousands of quick steps is drawn at most every 50 ms all the same.
     const wxLongLong now = stopWatch.TimeInMicro();
-    if (position == shownPosition_ && now - lastUpdateMicros_ < kRefreshMicros) {
+    const bool sameKind = shownPosition_ != kNothingShown && (position == kPulsing) == (shownPosition_ == kPulsing);
+    if (sameKind && now - lastUpdateMicros_ < kRefreshMicros) {
         if (dialog->WasCancelled())
             cancelled = true;
         return !cancelled;

@@ -69,6 +69,7 @@ TEST(ProgressReporterTest, ShowsAfter200MsBelowItsMaximumUntilDestroyed)
     };
     const Step steps[] = {{7, 7, 999}, {-5, 10, 0}, {9, 7, 999}, {1, INT_MAX, 0}, {INT_MAX, 1, 999}, {500, 1000, 500}};
     for (const Step& step : steps) {
+        wxMilliSleep(55);  // past the redraw interval, so every step shows
         EXPECT_TRUE((*reporter)(step.value, step.total, "Step"));
         EXPECT_EQ(dialog->GetValue(), step.shown) << step.value << "/" << step.total;
         gui::Pump(20);
@@ -127,8 +128,9 @@ TEST(ProgressReporterTest, CancelStopsThisAndEveryLaterCall)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-// Steps that would not move the bar are not drawn until 50 ms have passed.
-TEST(ProgressReporterTest, RedrawsOnlyWhenTheBarMovesOr50MsPass)
+// Steps are not drawn until 50 ms have passed since the last redraw, even
+// when they move the bar.
+TEST(ProgressReporterTest, RedrawsAtMostEvery50Ms)
 {
     gui::MainFrameFixture frame;
     auto reporter = WaitedReporter(frame.get(), "Saving");
@@ -136,15 +138,18 @@ TEST(ProgressReporterTest, RedrawsOnlyWhenTheBarMovesOr50MsPass)
     ASSERT_NE(reporter->dialog, nullptr);
     wxStopWatch watch;
     EXPECT_TRUE((*reporter)(1, 1000000, "second"));
+    EXPECT_TRUE((*reporter)(5000, 1000000, "third"));
     if (watch.Time() < 40) {
         EXPECT_EQ(reporter->dialog->GetMessage(), "first");
+        EXPECT_EQ(reporter->dialog->GetValue(), 0);
     }
-    EXPECT_TRUE((*reporter)(5000, 1000000, "third"));
-    EXPECT_EQ(reporter->dialog->GetValue(), 5);
-    EXPECT_EQ(reporter->dialog->GetMessage(), "third");
     wxMilliSleep(60);
     EXPECT_TRUE((*reporter)(5001, 1000000, "fourth"));
+    EXPECT_EQ(reporter->dialog->GetValue(), 5);
     EXPECT_EQ(reporter->dialog->GetMessage(), "fourth");
+    // Pulsing after steps is a change of kind and shows at once.
+    EXPECT_TRUE((*reporter)(0, 0, "counting"));
+    EXPECT_EQ(reporter->dialog->GetMessage(), "counting");
 }
 
 // Cancel pressed while a sprite loads: the load ends with "Cancelled.", no
