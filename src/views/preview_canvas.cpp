@@ -1,10 +1,15 @@
 #include "views/preview_canvas.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#ifdef __WXGTK3__
+#include <cairo.h>
+#endif
 
 #include "views/theme_palette.h"
 
@@ -38,6 +43,154 @@ int PreviewCanvas::FitZoom() const
     return FitZoomFor(image.IsOk(), image.IsOk() ? image.GetSize() : wxSize(), GetClientSize(), zoom);
 }
 
+bool PreviewCanvas::ViewKey::operator==(const ViewKey& other) const
+{
+    return data == other.data && alpha == other.alpha && imageSize == other.imageSize && hasMask == other.hasMask &&
+           std::memcmp(mask, other.mask, sizeof mask) == 0 && zoom == other.zoom && size == other.size &&
+           std::memcmp(&colours, &other.colours, sizeof colours) == 0 && dark == other.dark;
+}
+
+PreviewCanvas::ViewKey PreviewCanvas::KeyFor(const wxImage& shown, int z, const wxSize& size,
+                                             const PreviewColours& colours) const
+{
+    ViewKey key;
+    if (shown.IsOk()) {
+        key.data = shown.GetData();
+        key.alpha = shown.GetAlpha();
+        key.imageSize = shown.GetSize();
+        key.hasMask = shown.HasMask();
+        if (key.hasMask) {
+            key.mask[0] = shown.GetMaskRed();
+            key.mask[1] = shown.GetMaskGreen();
+            key.mask[2] = shown.GetMaskBlue();
+        }
+    }
+    key.zoom = z;
+    key.size = size;
+    key.colours = colours;
+    key.dark = darkAppearance;
+    return key;
+}
+
+bool PreviewCanvas::ComposeInto(const wxImage& shown, const ViewKey& key, const wxPoint& origin, const wxRect& part)
+{
+    if (part.IsEmpty())
+        return true;
+    ZoomSource source;
+    if (shown.IsOk())
+        source = ZoomSource{shown.GetData(), shown.GetAlpha(), shown.GetWidth(), shown.GetHeight()};
+    const int z = key.zoom;
+    // Bands of rows, so the scratch stays small whatever the view's size.
+    const int bandRows = std::clamp(65536 / std::max(1, part.width), 1, part.height);
+    scratch_.resize(std::size_t(part.width) * std::size_t(bandRows) * 3);
+    auto composeBand = [&](int row, int rows) {
+        const wxRect band(origin.x + part.x, origin.y + part.y + row, part.width, rows);
+        bool opaque = true;
+        if (source.rgb) {
+            const wxRect inView = band.Intersect(wxRect(wxPoint(0, 0), ZoomedSize(shown.GetSize(), z)));
+            if (!inView.IsEmpty())
+                opaque = ZoomRegionOpaque(source, z, ZoomRegion{inView.x, inView.y, inView.width, inView.height});
+        }
+        return ComposePreviewFast(source, z, band.x, band.y, band.width, band.height, key.colours, scratch_.data(),
+                                  opaque);
+    };
+#ifdef __WXGTK3__
+    // Straight into the bitmap's drawing surface: no image to convert and no
+    // new bitmap for the toolkit to upload and release.
+    cairo_t* cr = viewBitmap_.CairoCreate();
+    if (!cr)
+        return false;
+    cairo_surface_t* surface = cairo_get_target(cr);
+    cairo_surface_flush(surface);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
+    bool ok = pixels && (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) && part.x >= 0 &&
+              part.y >= 0 && part.GetRight() < cairo_image_surface_get_width(surface) &&
+              part.GetBottom() < cairo_image_surface_get_height(surface);
+    for (int row = 0; ok && row < part.height; row += bandRows) {
+        const int rows = std::min(bandRows, part.height - row);
+        ok = composeBand(row, rows);
+        if (ok)
+            PackPreviewRows(scratch_.data(), part.width, rows,
+                            pixels + std::size_t(part.y + row) * stride + std::size_t(part.x) * 4, stride);
+    }
+    cairo_surface_mark_dirty_rectangle(surface, part.x, part.y, part.width, part.height);
+    cairo_destroy(cr);
+    return ok;
+#else
+    // Elsewhere the view is composed whole into an image.
+    if (part != wxRect(wxPoint(0, 0), key.size))
+        return false;
+    wxImage composed(part.width, part.height, false);
+    for (int row = 0; row < part.height; row += bandRows) {
+        const int rows = std::min(bandRows, part.height - row);
+        if (!composeBand(row, rows))
+            return false;
+        std::memcpy(composed.GetData() + std::size_t(row) * part.width * 3, scratch_.data(),
+                    std::size_t(rows) * part.width * 3);
+    }
+    viewBitmap_ = wxBitmap(composed, -1, 1.0);
+    return viewBitmap_.IsOk();
+#endif
+}
+
+bool PreviewCanvas::ScrollView(const wxImage& shown, const ViewKey& key, const wxPoint& origin)
+{
+#ifdef __WXGTK3__
+    const int w = key.size.x, h = key.size.y;
+    const std::int64_t dx64 = std::int64_t(origin.x) - viewOrigin_.x;
+    const std::int64_t dy64 = std::int64_t(origin.y) - viewOrigin_.y;
+    // With most of the view uncovered, composing it whole costs the same.
+    if (std::abs(dx64) * 2 >= w || std::abs(dy64) * 2 >= h)
+        return false;
+    const int dx = int(dx64), dy = int(dy64);
+    cairo_t* cr = viewBitmap_.CairoCreate();
+    if (!cr)
+        return false;
+    cairo_surface_t* surface = cairo_get_target(cr);
+    cairo_surface_flush(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
+    const bool ok = pixels && cairo_image_surface_get_width(surface) == w && cairo_image_surface_get_height(surface) == h;
+    if (ok) {
+        // New pixel (x, y) is old pixel (x + dx, y + dy) where that exists.
+        const int keptRows = h - std::abs(dy);
+        if (dy > 0)
+            std::memmove(pixels, pixels + std::size_t(dy) * stride, std::size_t(keptRows) * stride);
+        else if (dy < 0)
+            std::memmove(pixels + std::size_t(-dy) * stride, pixels, std::size_t(keptRows) * stride);
+        if (dx != 0) {
+            const int first = dy < 0 ? -dy : 0;
+            const std::size_t keptBytes = std::size_t(w - std::abs(dx)) * 4;
+            for (int y = first; y < first + keptRows; ++y) {
+                unsigned char* row = pixels + std::size_t(y) * stride;
+                if (dx > 0)
+                    std::memmove(row, row + std::size_t(dx) * 4, keptBytes);
+                else
+                    std::memmove(row + std::size_t(-dx) * 4, row, keptBytes);
+            }
+        }
+        cairo_surface_mark_dirty(surface);
+    }
+    cairo_destroy(cr);
+    if (!ok)
+        return false;
+    // What came into view: a band of rows across the whole width, and a band
+    // of columns beside the rows that were kept.
+    const wxRect rows = dy > 0 ? wxRect(0, h - dy, w, dy) : wxRect(0, 0, w, -dy);
+    const int keptTop = dy < 0 ? -dy : 0, keptHeight = h - std::abs(dy);
+    const wxRect columns = dx > 0 ? wxRect(w - dx, keptTop, dx, keptHeight) : wxRect(0, keptTop, -dx, keptHeight);
+    viewOrigin_ = origin;
+    return ComposeInto(shown, key, origin, rows) && ComposeInto(shown, key, origin, columns);
+#else
+    (void)shown;
+    (void)key;
+    (void)origin;
+    return false;
+#endif
+}
+
 void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
 {
     if (area.IsEmpty())
@@ -65,42 +218,36 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
         dc.DrawRectangle(area);
         return;
     }
-    // A repaint of an unchanged view (an expose, a refresh from outside)
-    // reuses the pixels composed last time. Frames are never changed in
-    // place, so the same image data means the same pixels.
-    const wxRect view(int(originX), int(originY), area.width, area.height);
-    const bool same = paintBuffer_.IsOk() && viewImage_.IsSameAs(image) && viewZoom_ == z && viewRect_ == view &&
-                      std::memcmp(&viewColours_, &colours, sizeof colours) == 0;
-    if (!same) {
-        // A mask colour becomes alpha, so both kinds of transparency compose alike.
-        wxImage shown = image;
-        if (shown.IsOk() && shown.HasMask() && !shown.HasAlpha()) {
-            shown = shown.Copy();
-            shown.InitAlpha();
+    const wxPoint origin{int(originX), int(originY)};
+    const ViewKey key = KeyFor(image, z, area.GetSize(), colours);
+    // A mask colour becomes alpha, so both kinds of transparency compose alike.
+    auto shown = [this] {
+        wxImage prepared = image;
+        if (prepared.IsOk() && prepared.HasMask() && !prepared.HasAlpha()) {
+            prepared = prepared.Copy();
+            prepared.InitAlpha();
         }
-        ZoomSource source;
-        if (shown.IsOk())
-            source = ZoomSource{shown.GetData(), shown.GetAlpha(), shown.GetWidth(), shown.GetHeight()};
-        bool opaque = true;
-        if (source.rgb) {
-            const wxRect inView = view.Intersect(wxRect(wxPoint(0, 0), ZoomedSize(shown.GetSize(), z)));
-            if (!inView.IsEmpty())
-                opaque = ZoomRegionOpaque(source, z, ZoomRegion{inView.x, inView.y, inView.width, inView.height});
-        }
-        if (!paintBuffer_.IsOk() || paintBuffer_.GetSize() != area.GetSize())
-            paintBuffer_ = wxImage(area.width, area.height, false);
+        return prepared;
+    };
+    // Frames are never changed in place, so the same image data means the
+    // same pixels; the reference kept in viewImage_ stops that data from
+    // being freed and its address reused while the view lives.
+    bool ready = viewBitmap_.IsOk() && viewImage_.IsSameAs(image) && viewKey_ == key;
+    if (ready && viewOrigin_ != origin)
+        ready = ScrollView(shown(), key, origin);
+    if (!ready) {
         viewImage_ = wxImage();
-        if (!ComposePreviewFast(source, z, view.x, view.y, area.width, area.height, colours, paintBuffer_.GetData(),
-                                opaque))
+        if (!viewBitmap_.IsOk() || viewBitmap_.GetSize() != area.GetSize())
+            viewBitmap_ = wxBitmap(area.width, area.height, 24);
+        if (!ComposeInto(shown(), key, origin, wxRect(wxPoint(0, 0), area.GetSize()))) {
+            viewBitmap_ = wxBitmap();
             return;
+        }
         viewImage_ = image;
-        viewZoom_ = z;
-        viewRect_ = view;
-        viewColours_ = colours;
+        viewKey_ = key;
+        viewOrigin_ = origin;
     }
-    // The bitmap is not kept: on X11 releasing a bitmap that has been drawn
-    // costs far more than making a new one, and playback makes one per frame.
-    dc.DrawBitmap(wxBitmap(paintBuffer_, -1, 1.0), area.x, area.y, false);
+    dc.DrawBitmap(viewBitmap_, area.x, area.y, false);
 }
 
 void PreviewCanvas::OnPaint(wxPaintEvent&)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 
@@ -30,14 +33,36 @@ public:
     void OnSize(wxSizeEvent& event);
 
 private:
+    // Everything the composed view shows; any difference composes it anew.
+    struct ViewKey {
+        const void* data = nullptr;
+        const void* alpha = nullptr;
+        wxSize imageSize;
+        bool hasMask = false;
+        unsigned char mask[3] = {};
+        int zoom = 0;
+        wxSize size;
+        PreviewColours colours{};
+        bool dark = false;
+        bool operator==(const ViewKey& other) const;
+    };
+    ViewKey KeyFor(const wxImage& shown, int zoom, const wxSize& size, const PreviewColours& colours) const;
+    // Composes part (in view bitmap pixels) of the view at view's origin.
+    bool ComposeInto(const wxImage& shown, const ViewKey& key, const wxPoint& origin, const wxRect& part);
+    // Moves the kept view to origin and composes what that uncovers; false
+    // when that is not worth it or not possible (the view must be composed whole).
+    bool ScrollView(const wxImage& shown, const ViewKey& key, const wxPoint& origin);
+
     WheelZoomAccumulator wheel_;
-    // The last view composed, never larger than the painted area, and what
-    // it was made from.
-    wxImage paintBuffer_;
+    // The last view composed, one client area's worth, kept while nothing it
+    // shows changes and drawn as it is; a scroll moves its pixels and
+    // composes only what the scroll uncovered. viewImage_ holds the frame it
+    // was made from, so its pixel data cannot be freed and reused by another.
+    wxBitmap viewBitmap_;
     wxImage viewImage_;
-    int viewZoom_ = 0;
-    wxRect viewRect_;
-    PreviewColours viewColours_{};
+    ViewKey viewKey_;
+    wxPoint viewOrigin_;
+    std::vector<unsigned char> scratch_;
 
     wxDECLARE_EVENT_TABLE();
 };
