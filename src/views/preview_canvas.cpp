@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #ifdef __WXGTK3__
 #include <cairo.h>
 #endif
@@ -28,7 +29,10 @@ PreviewCanvas::PreviewCanvas(wxWindow* parent)
     SetScrollRate(16, 16);
 }
 
-PreviewCanvas::~PreviewCanvas() = default;
+PreviewCanvas::~PreviewCanvas()
+{
+    ReleaseView();
+}
 
 void PreviewCanvas::UpdateVirtualSize()
 {
@@ -95,13 +99,12 @@ bool PreviewCanvas::ComposeInto(const wxImage& shown, const ViewKey& key, const 
                                   opaque);
     };
 #ifdef __WXGTK3__
-    // Straight into the bitmap's drawing surface: no image to convert and no
-    // new bitmap for the toolkit to upload and release.
-    cairo_t* cr = viewBitmap_.CairoCreate();
-    if (!cr)
+    // Straight into the drawing surface: no image to convert and no new
+    // bitmap for the toolkit to upload and release.
+    cairo_surface_t* surface = viewSurface_;
+    if (!surface)
         return false;
-    cairo_surface_t* surface = cairo_get_target(cr);
-    cairo_surface_flush(surface);
+    cairo_surface_flush(surface);  // waits for the server to finish reading it
     const cairo_format_t format = cairo_image_surface_get_format(surface);
     unsigned char* pixels = cairo_image_surface_get_data(surface);
     const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
@@ -116,7 +119,6 @@ bool PreviewCanvas::ComposeInto(const wxImage& shown, const ViewKey& key, const 
                             pixels + std::size_t(part.y + row) * stride + std::size_t(part.x) * 4, stride);
     }
     cairo_surface_mark_dirty_rectangle(surface, part.x, part.y, part.width, part.height);
-    cairo_destroy(cr);
     return ok;
 #else
     // Elsewhere the view is composed whole into an image.
@@ -145,37 +147,32 @@ bool PreviewCanvas::ScrollView(const wxImage& shown, const ViewKey& key, const w
     if (std::abs(dx64) * 2 >= w || std::abs(dy64) * 2 >= h)
         return false;
     const int dx = int(dx64), dy = int(dy64);
-    cairo_t* cr = viewBitmap_.CairoCreate();
-    if (!cr)
+    cairo_surface_t* surface = viewSurface_;
+    if (!surface)
         return false;
-    cairo_surface_t* surface = cairo_get_target(cr);
     cairo_surface_flush(surface);
     unsigned char* pixels = cairo_image_surface_get_data(surface);
     const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
-    const bool ok = pixels && cairo_image_surface_get_width(surface) == w && cairo_image_surface_get_height(surface) == h;
-    if (ok) {
-        // New pixel (x, y) is old pixel (x + dx, y + dy) where that exists.
-        const int keptRows = h - std::abs(dy);
-        if (dy > 0)
-            std::memmove(pixels, pixels + std::size_t(dy) * stride, std::size_t(keptRows) * stride);
-        else if (dy < 0)
-            std::memmove(pixels + std::size_t(-dy) * stride, pixels, std::size_t(keptRows) * stride);
-        if (dx != 0) {
-            const int first = dy < 0 ? -dy : 0;
-            const std::size_t keptBytes = std::size_t(w - std::abs(dx)) * 4;
-            for (int y = first; y < first + keptRows; ++y) {
-                unsigned char* row = pixels + std::size_t(y) * stride;
-                if (dx > 0)
-                    std::memmove(row, row + std::size_t(dx) * 4, keptBytes);
-                else
-                    std::memmove(row + std::size_t(-dx) * 4, row, keptBytes);
-            }
-        }
-        cairo_surface_mark_dirty(surface);
-    }
-    cairo_destroy(cr);
-    if (!ok)
+    if (!pixels || cairo_image_surface_get_width(surface) != w || cairo_image_surface_get_height(surface) != h)
         return false;
+    // New pixel (x, y) is old pixel (x + dx, y + dy) where that exists.
+    const int keptRows = h - std::abs(dy);
+    if (dy > 0)
+        std::memmove(pixels, pixels + std::size_t(dy) * stride, std::size_t(keptRows) * stride);
+    else if (dy < 0)
+        std::memmove(pixels + std::size_t(-dy) * stride, pixels, std::size_t(keptRows) * stride);
+    if (dx != 0) {
+        const int first = dy < 0 ? -dy : 0;
+        const std::size_t keptBytes = std::size_t(w - std::abs(dx)) * 4;
+        for (int y = first; y < first + keptRows; ++y) {
+            unsigned char* row = pixels + std::size_t(y) * stride;
+            if (dx > 0)
+                std::memmove(row, row + std::size_t(dx) * 4, keptBytes);
+            else
+                std::memmove(row + std::size_t(-dx) * 4, row, keptBytes);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
     // What came into view: a band of rows across the whole width, and a band
     // of columns beside the rows that were kept.
     const wxRect rows = dy > 0 ? wxRect(0, h - dy, w, dy) : wxRect(0, 0, w, -dy);
@@ -232,22 +229,73 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
     // Frames are never changed in place, so the same image data means the
     // same pixels; the reference kept in viewImage_ stops that data from
     // being freed and its address reused while the view lives.
-    bool ready = viewBitmap_.IsOk() && viewImage_.IsSameAs(image) && viewKey_ == key;
+#ifdef __WXGTK3__
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!cr)
+        return;
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_device_t* device = cairo_surface_get_device(target);
+    if (viewSurface_ && (device != viewDevice_ || cairo_image_surface_get_width(viewSurface_) != area.width ||
+                         cairo_image_surface_get_height(viewSurface_) != area.height))
+        ReleaseView();
+    if (!viewSurface_) {
+        cairo_surface_t* made = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, area.width, area.height);
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(made) != CAIRO_SURFACE_TYPE_IMAGE) {
+            cairo_surface_destroy(made);
+            return;
+        }
+        viewSurface_ = made;
+        viewDevice_ = device ? cairo_device_reference(device) : nullptr;
+    }
+#else
+    if (!viewBitmap_.IsOk() || viewBitmap_.GetSize() != area.GetSize())
+        ReleaseView();
+#endif
+    // Frames are never changed in place, so the same image data means the
+    // same pixels; the reference kept in viewImage_ stops that data from
+    // being freed and its address reused while the view lives.
+    bool ready = viewComposed_ && viewImage_.IsSameAs(image) && viewKey_ == key;
     if (ready && viewOrigin_ != origin)
         ready = ScrollView(shown(), key, origin);
     if (!ready) {
         viewImage_ = wxImage();
-        if (!viewBitmap_.IsOk() || viewBitmap_.GetSize() != area.GetSize())
-            viewBitmap_ = wxBitmap(area.width, area.height, 24);
-        if (!ComposeInto(shown(), key, origin, wxRect(wxPoint(0, 0), area.GetSize()))) {
-            viewBitmap_ = wxBitmap();
+        viewComposed_ = false;
+        if (!ComposeInto(shown(), key, origin, wxRect(wxPoint(0, 0), area.GetSize())))
             return;
-        }
+        viewComposed_ = true;
         viewImage_ = image;
         viewKey_ = key;
         viewOrigin_ = origin;
     }
+#ifdef __WXGTK3__
+    cairo_save(cr);
+    cairo_set_source_surface(cr, viewSurface_, area.x, area.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+    cairo_clip(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+#else
     dc.DrawBitmap(viewBitmap_, area.x, area.y, false);
+#endif
+}
+
+void PreviewCanvas::ReleaseView()
+{
+    viewComposed_ = false;
+    viewImage_ = wxImage();
+#ifdef __WXGTK3__
+    if (viewSurface_)
+        cairo_surface_destroy(viewSurface_);
+    if (viewDevice_)
+        cairo_device_destroy(viewDevice_);
+    viewSurface_ = nullptr;
+    viewDevice_ = nullptr;
+#else
+    viewBitmap_ = wxBitmap();
+#endif
 }
 
 void PreviewCanvas::OnPaint(wxPaintEvent&)

@@ -9,6 +9,10 @@
 #include "views/preview_zoom.h"
 
 class wxDC;
+#ifdef __WXGTK3__
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_device cairo_device_t;
+#endif
 
 // Zoomable view of one image over a transparency checkerboard.
 class PreviewCanvas : public wxScrolled<wxWindow> {
@@ -53,13 +57,24 @@ private:
     // when that is not worth it or not possible (the view must be composed whole).
     bool ScrollView(const wxImage& shown, const ViewKey& key, const wxPoint& origin);
 
+    // Drops the kept view.
+    void ReleaseView();
+
     WheelZoomAccumulator wheel_;
     // The last view composed, one client area's worth, kept while nothing it
     // shows changes and drawn as it is; a scroll moves its pixels and
     // composes only what the scroll uncovered. viewImage_ holds the frame it
     // was made from, so its pixel data cannot be freed and reused by another.
+#ifdef __WXGTK3__
+    // A drawing surface like the one painted on: for a window that is memory
+    // the display server reads directly, so drawing it again copies nothing.
+    cairo_surface_t* viewSurface_ = nullptr;
+    cairo_device_t* viewDevice_ = nullptr;
+#else
     wxBitmap viewBitmap_;
+#endif
     wxImage viewImage_;
+    bool viewComposed_ = false;
     ViewKey viewKey_;
     wxPoint viewOrigin_;
     std::vector<unsigned char> scratch_;
