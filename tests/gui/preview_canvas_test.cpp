@@ -554,3 +554,26 @@ TEST(PreviewCanvas, ScrolledViewMatchesAFreshlyComposedOne)
         EXPECT_EQ(Difference(painted, Expected(canvas, size, scroll)), "") << "scroll " << scroll.x << "," << scroll.y;
     }
 }
+
+// The same through the window's own scrolling and the screen.
+TEST(PreviewCanvas, WindowScrolledStepByStepShowsTheRightPixels)
+{
+    CanvasWindow window({160, 120});
+    PreviewCanvas* canvas = window.canvas;
+    canvas->fitToWindow = false;
+    canvas->image = PatternFrame(60, 50, 3);
+    canvas->zoom = 6;
+    canvas->UpdateVirtualSize();
+    const wxPoint units[] = {{0, 0}, {0, 1}, {1, 1}, {3, 2}, {2, 2}, {2, 9}, {0, 0}};
+    for (const wxPoint& u : units) {
+        canvas->Scroll(u);
+        const wxImage screen = gui::RenderToImage(canvas);
+        ASSERT_TRUE(screen.IsOk());
+        const wxSize client = canvas->GetClientSize();
+        const wxImage expected = Expected(canvas, client, canvas->CalcUnscrolledPosition(wxPoint(0, 0)));
+        // Clear of the scrollbars that GTK lays over the right and bottom edges.
+        const wxRect inner(0, 0, client.x - 20, client.y - 20);
+        EXPECT_EQ(Difference(screen.GetSubImage(inner), expected.GetSubImage(inner)), "")
+            << "scrolled to units " << u.x << "," << u.y;
+    }
+}
