@@ -15,8 +15,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/frame_edits.h"
 #include "app/main_frame.h"
+#include "document/frame_edits.h"
 #include "document/sheet_slicing.h"
 #include "support/gui_bench_session.h"
 

@@ -376,7 +376,7 @@ void BM_PlaybackRate(benchmark::State& state)
     preview->UpdateControls();
 
     for (auto _ : state) {
-        wxCommandEvent play(wxEVT_BUTTON, PreviewPanel::ID_PLAY);
+        wxCommandEvent play(wxEVT_BUTTON, ID_PLAY);
         preview->GetEventHandler()->ProcessEvent(play);
         Pump(200);  // settle into the rhythm before counting
         ticks = canvasPaints = gridPaints = 0;

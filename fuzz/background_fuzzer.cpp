@@ -8,8 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureWxReady();
-    // A small allowance keeps huge grids from one tile cheap to reject.
-    DecodeBudget budget(uint64_t(1) << 24);
+    // The program's own allowance, so a load that holds more than it charges
+    // shows as a run over the fuzzer's memory limit.
+    DecodeBudget budget;
     SpriteLoadResult result;
     DecodeBackground(result, data, size, {}, budget);
     if (result.ok && (result.frames.size() != 1 || !result.frames[0].IsOk() || !result.frames[0].HasAlpha()))

@@ -30,7 +30,7 @@ const wxImage& Sheet()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureWxReady();
-    DecodeBudget budget(uint64_t(1) << 20);
+    DecodeBudget budget;  // the program's own
     SpriteLoadResult result;
     SliceSheetByHed(result, Sheet(), data, size, {}, budget);
     if (result.ok) {

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the ordinary-image size check and, within a small
-// budget, to the decoders it lets through: a decoded image must never be
+// Feeds arbitrary bytes to the ordinary-image size check and, within the
+// program's budget, to the decoders it lets through: a decoded image must never be
 // larger than what the check charged for it.
 #include <algorithm>
 #include <cstddef>
@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint64_t largest = 0;
     for (const ImageClaim& claim : PeekImageClaims(data, size))
         largest = std::max(largest, claim.area);
-    const uint64_t limit = uint64_t(1) << 20;
-    DecodeBudget budget(limit);
+    // The program's own allowance, so a decoder that holds more than it is
+    // charged for shows as a run over the fuzzer's memory limit.
+    DecodeBudget budget;
     wxImage image;
     const ImageDecodeStatus status = DecodeOrdinaryImage(data, size, budget, image);
     if (status == ImageDecodeStatus::Ok) {

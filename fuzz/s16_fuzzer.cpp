@@ -11,8 +11,6 @@
 
 namespace {
 
-// A small allowance keeps every input quick; larger frames are refused.
-constexpr uint64_t kBudgetPixels = uint64_t(1) << 22;
 
 bool Encode(const SpriteLoadResult& read, std::vector<uint8_t>& bytes)
 {
@@ -54,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureWxReady();
     SpriteLoadResult first;
-    DecodeBudget budget(kBudgetPixels);
+    // The program's own allowance, so a load that holds more than it charges
+    // shows as a run over the fuzzer's memory limit.
+    DecodeBudget budget;
     DecodeS16(first, data, size, {}, budget);
     if (!first.ok || first.frames.empty())
         return 0;
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!Encode(first, bytes))
         std::abort();
     SpriteLoadResult second;
-    DecodeBudget again(kBudgetPixels);
+    DecodeBudget again;
     DecodeS16(second, bytes.data(), bytes.size(), {}, again);
     if (!second.ok || second.format != first.format || second.is555 != first.is555 ||
         second.frames.size() != first.frames.size())

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint64_t kBudgetPixels = uint64_t(1) << 22;
-
 bool SameFrame(const wxImage& a, const wxImage& b)
 {
     if (a.GetSize() != b.GetSize() || !a.HasAlpha() || !b.HasAlpha())
@@ -26,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     EnsureWxReady();
     SpriteLoadResult first;
-    DecodeBudget budget(kBudgetPixels);
+    // The program's own allowance, so a load that holds more than it charges
+    // shows as a run over the fuzzer's memory limit.
+    DecodeBudget budget;
     DecodeS32(first, data, size, {}, budget);
     if (!first.ok || first.frames.empty())
         return 0;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!EncodeS32(first.frames, bytes, error, {}))
         std::abort();
     SpriteLoadResult second;
-    DecodeBudget again(kBudgetPixels);
+    DecodeBudget again;
     DecodeS32(second, bytes.data(), bytes.size(), {}, again);
     if (!second.ok || second.frames.size() != first.frames.size())
         std::abort();

@@ -2,6 +2,8 @@
 
 #include <wx/defs.h>
 
+#include "views/playback_ids.h"
+
 // The program's own command ids; the stock ones (wxID_OPEN ...) are wx's.
 enum : int {
     ID_EXPORT_SELECTED = 6001,
@@ -26,12 +28,6 @@ enum : int {
     ID_HSL_TO_TINT = 6020,
     ID_RECENT_FIRST = 6100,
     ID_RECENT_LAST = 6131,
-    ID_PREV_FRAME = 6200,
-    ID_PLAY = 6201,
-    ID_NEXT_FRAME = 6202,
-    ID_SLOWER = 6203,
-    ID_FASTER = 6204,
-    ID_PLAY_TIMER = 6205,
 };
 
 static_assert(wxID_OPEN == 5000 && wxID_NEW == 5002 && wxID_SAVE == 5003 && wxID_SAVEAS == 5004 &&

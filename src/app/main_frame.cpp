@@ -11,6 +11,7 @@
 
 #include "app/appearance.h"
 #include "app/command_ids.h"
+#include "app/first_show.h"
 #include "app/window_size.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
@@ -141,6 +142,7 @@ MainFrame::MainFrame()
 
     UpdateTitle();
     UpdateStatus();
+    AllocateBeforeFirstShow(*this);
 }
 
 MainFrame::~MainFrame()
@@ -241,10 +243,10 @@ void MainFrame::OnUpdateUI(wxUpdateUIEvent& event)
         event.Enable(hasFrames);
         break;
     case wxID_UNDO:
-        event.Enable(!document.undoStack.empty());
+        event.Enable(document.CanUndo());
         break;
     case wxID_REDO:
-        event.Enable(!document.redoStack.empty());
+        event.Enable(document.CanRedo());
         break;
     case ID_REPLACE_IMAGE:
     case ID_SLICE:

@@ -5,6 +5,7 @@
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 
+#include "document/recent_files.h"
 #include "document/sprite_document.h"
 
 class PreviewPanel;
@@ -45,8 +46,14 @@ public:
     void UpdateStatus();
     void AddRecentFile(const wxString& path);
     void RebuildRecentMenu();
-    void SaveRecentFiles();
+    // Stores one change of the list, applied to the list as stored now, and
+    // shows what that gives.
+    void SaveRecentFiles(const RecentChange& change);
+    // The settings object's first problem of this run, in the status bar.
+    void ShowSettingsNotice();
     void OnOpenRecent(wxCommandEvent& event);
+    // Tells that a recent file is gone and drops it from the list.
+    void PromptMissingRecentFile(const wxString& path);
     void OnClearRecent(wxCommandEvent& event);
 
     // Document file commands.

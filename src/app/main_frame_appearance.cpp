@@ -5,6 +5,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
+#include "app/settings.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
@@ -42,8 +43,9 @@ void MainFrame::OnAppearance(wxCommandEvent& event)
         text = "dark";
     }
     if (wxConfigBase* config = wxConfigBase::Get(false)) {
-        config->Write("/Appearance/Theme", text);
-        config->Flush();
+        // Only this key: the rest of the file may be another instance's.
+        UpdateSettings(*config, [&](wxConfigBase& settings) { settings.Write("/Appearance/Theme", text); });
+        ShowSettingsNotice();
     }
     const wxCompat::AppearanceResult result = ApplyAppearance(ThemeChoice);
     darkAppearance = DarkAppearanceFor(ThemeChoice);

@@ -1,9 +1,9 @@
 #include <wx/menu.h>
 
 #include "app/command_ids.h"
-#include "app/frame_edits.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
+#include "document/frame_edits.h"
 #include "document/sprite_loader.h"
 #include "views/sprite_grid_panel.h"
 

@@ -8,9 +8,10 @@
 #include "app/open_result.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
-#include "app/recent_files.h"
-#include "app/save_target.h"
 #include "app/sprite_file_saving.h"
+#include "document/file_names.h"
+#include "document/recent_files.h"
+#include "document/save_target.h"
 #include "document/sprite_loader.h"
 #include "views/sprite_grid_panel.h"
 
@@ -18,8 +19,9 @@ bool MainFrame::ConfirmDiscard()
 {
     if (!document.modified)
         return true;
-    return AppPrompts().Message(this, "Discard unsaved changes?", "Unsaved Changes", wxYES_NO | wxICON_QUESTION) ==
-           wxYES;
+    // No is the default: Enter after Ctrl+Q must not throw the work away.
+    return AppPrompts().Message(this, "Discard unsaved changes?", "Unsaved Changes",
+                                wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
 void MainFrame::OnNew(wxCommandEvent&)
@@ -31,8 +33,7 @@ void MainFrame::OnNew(wxCommandEvent&)
     document.format = SpriteFormatS32;
     document.is555 = 0;
     document.modified = false;
-    document.undoStack.clear();
-    document.redoStack.clear();
+    document.ClearHistory();
     if (wxMenuBar* bar = GetMenuBar())
         bar->Check(ID_PIXEL_565, true);
     if (grid)
@@ -81,8 +82,7 @@ void ApplyOpenResult(MainFrame& frame, const wxString& path, SpriteLoadResult re
     document.modified = false;
     document.format = result.format;
     document.is555 = result.is555;
-    document.undoStack.clear();
-    document.redoStack.clear();
+    document.ClearHistory();
 
     if (wxMenuBar* bar = frame.GetMenuBar())
         bar->Check(document.is555 == 0 ? ID_PIXEL_565 : ID_PIXEL_555, true);
@@ -123,8 +123,9 @@ void MainFrame::OnSaveAs(wxCommandEvent&)
     const wxString unasked = UnconfirmedReplacement(target, [](const wxString& p) { return wxFileExists(p); });
     if (!unasked.empty()) {
         const wxString question =
-            wxString::Format("A file named \"%s\" already exists. Replace it?", wxFileName(unasked).GetFullName());
-        if (AppPrompts().Message(this, question, "Replace File", wxYES_NO | wxICON_QUESTION) != wxYES)
+            wxString::Format("A file named \"%s\" already exists. Replace it?",
+                             DisplayFileName(wxFileName(unasked).GetFullName()));
+        if (AppPrompts().Message(this, question, "Replace File", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
             return;
     }
     SaveSpriteFile(*this, target.path, target.format);

@@ -3,12 +3,14 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/weakref.h>
 
-#include "app/import_export_texts.h"
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
+#include "document/file_names.h"
 #include "document/image_export.h"
+#include "document/import_export_texts.h"
 #include "document/sprite_loader.h"
 #include "views/sprite_grid_panel.h"
 
@@ -18,6 +20,20 @@ const char* const kImportWildcard =
     "Images, sprites, and backgrounds|*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga;*.bmp;*.s16;*.c16;*.s32;*.blk;"
     "*.blk32|All files (*.*)|*.*";
 const char* const kFolderMessage = "Choose a folder for the exported frames";
+
+// Asks once before any of the numbered files replaces one that is there;
+// true when nothing would be replaced or the user agreed.
+bool MayReplaceExisting(wxWindow* parent, const std::vector<wxString>& files)
+{
+    std::vector<wxString> existing;
+    for (const wxString& file : files)
+        if (wxFileExists(file))
+            existing.push_back(DisplayFileName(wxFileName(file).GetFullName()));
+    if (existing.empty())
+        return true;
+    return AppPrompts().Message(parent, ReplaceFilesText(existing, files.size()), "Replace Files",
+                                wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
+}
 
 }  // namespace
 
@@ -30,7 +46,7 @@ void MainFrame::ImportFiles(const std::vector<wxString>& files, int index)
         ProgressReporter reporter(this, "Importing");
         const size_t n = files.size();
         for (size_t i = 0; i < n; ++i) {
-            const wxString name = wxFileName(files[i]).GetFullName();
+            const wxString name = DisplayFileName(wxFileName(files[i]).GetFullName());
             const wxString label = n == 1 ? name : wxString::Format("File %zu of %zu: %s", i + 1, n, name);
             ProgressCallback adapter = [&reporter, &label](int value, int total, const wxString& message) {
                 return reporter(value, total, label + " - " + message);
@@ -74,7 +90,13 @@ void MainFrame::OnImport(wxCommandEvent&)
 
 void MainFrame::OnFilesDropped(const std::vector<wxString>& paths, int insertIndex)
 {
-    ImportFiles(paths, insertIndex);
+    // A drop while one of our dialogs is open waits for it: the command under
+    // the dialog has already chosen its frames by index.
+    wxWeakRef<MainFrame> self(this);
+    RunWhenNoModalOpen([self, paths, insertIndex] {
+        if (self)
+            self->ImportFiles(paths, insertIndex);
+    });
 }
 
 void MainFrame::OnExportSelected(wxCommandEvent&)
@@ -102,13 +124,13 @@ void MainFrame::OnExportSelected(wxCommandEvent&)
             if (wxFileExists(path) &&
                 AppPrompts().Message(this,
                                      wxString::Format("A file named \"%s\" already exists. Replace it?",
-                                                      wxFileName(path).GetFullName()),
-                                     "Replace File", wxYES_NO | wxICON_QUESTION) != wxYES)
+                                                      DisplayFileName(wxFileName(path).GetFullName())),
+                                     "Replace File", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
                 return;
         }
         wxString error;
         if (!WriteImageFile(document.frames[k], path, ImageTypeForPath(path), error))
-            AppPrompts().Message(this, "Could not export the frame.\n\n" + path, "Export Failed",
+            AppPrompts().Message(this, "Could not export the frame.\n\n" + DisplayFileName(path), "Export Failed",
                                  wxOK | wxICON_ERROR);
         return;
     }
@@ -116,17 +138,23 @@ void MainFrame::OnExportSelected(wxCommandEvent&)
     const wxString folder = AppPrompts().ChooseFolder(this, kFolderMessage, wxEmptyString);
     if (folder.empty())
         return;
+    const size_t m = chosen.size();
+    std::vector<wxString> files;
+    files.reserve(m);
+    for (size_t k : chosen)
+        files.push_back(wxFileName(folder, wxString::Format("frame_%04zu.png", k)).GetFullPath());
+    if (!MayReplaceExisting(this, files))
+        return;
     int failures = 0;
     {
         ProgressReporter reporter(this, "Exporting Frames");
-        const size_t m = chosen.size();
         for (size_t i = 0; i < m; ++i) {
             if (!reporter(int(i), int(m), wxString::Format("Frame %zu of %zu", i + 1, m)))
                 return;
             const size_t k = chosen[i];
-            const wxString file = wxFileName(folder, wxString::Format("frame_%04zu.png", k)).GetFullPath();
             wxString error;
-            if (k >= document.frames.size() || !WriteImageFile(document.frames[k], file, wxBITMAP_TYPE_PNG, error))
+            if (k >= document.frames.size() ||
+                !WriteImageFile(document.frames[k], files[i], wxBITMAP_TYPE_PNG, error))
                 ++failures;
         }
     }
@@ -143,6 +171,12 @@ void MainFrame::OnExportAll(wxCommandEvent&)
         return;
     const wxString base = document.path.empty() ? wxString("frame") : wxFileName(document.path).GetName();
     const size_t n = document.frames.size();
+    std::vector<wxString> files;
+    files.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        files.push_back(wxFileName(folder, wxString::Format("%s_%04zu.png", base, i)).GetFullPath());
+    if (!MayReplaceExisting(this, files))
+        return;
     int failures = 0;
     {
         ProgressReporter reporter(this, "Exporting Frames");
@@ -153,10 +187,8 @@ void MainFrame::OnExportAll(wxCommandEvent&)
                               0);
                 return;
             }
-            const wxString file =
-                wxFileName(folder, wxString::Format("%s_%04zu.png", base, i)).GetFullPath();
             wxString error;
-            if (!WriteImageFile(document.frames[i], file, wxBITMAP_TYPE_PNG, error))
+            if (!WriteImageFile(document.frames[i], files[i], wxBITMAP_TYPE_PNG, error))
                 ++failures;
         }
     }

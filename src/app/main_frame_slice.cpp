@@ -1,9 +1,9 @@
 #include "app/main_frame.h"
 
-#include "app/frame_edits.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
 #include "app/slice_dialog.h"
+#include "document/frame_edits.h"
 #include "document/sheet_slicing.h"
 #include "views/sprite_grid_panel.h"
 

@@ -2,12 +2,15 @@
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
-#include "app/recent_files.h"
-#include "app/status_texts.h"
+#include "app/settings.h"
+#include "document/file_names.h"
+#include "document/recent_files.h"
+#include "document/status_texts.h"
 #include "views/sprite_grid_panel.h"
 
 void MainFrame::UpdateTitle()
@@ -26,9 +29,10 @@ void MainFrame::UpdateStatus()
 
 void MainFrame::AddRecentFile(const wxString& path)
 {
-    fileHistory.AddFileToHistory(NormalizedFilePath(path));
+    const wxString full = NormalizedFilePath(path);
+    fileHistory.AddFileToHistory(full);
     RebuildRecentMenu();
-    SaveRecentFiles();
+    SaveRecentFiles({RecentChange::Kind::Add, full});
 }
 
 void MainFrame::RebuildRecentMenu()
@@ -55,16 +59,42 @@ void MainFrame::RebuildRecentMenu()
     recentMenu->Append(ID_CLEAR_RECENT, "&Clear Recent Files", wxEmptyString);
 }
 
-void MainFrame::SaveRecentFiles()
+void MainFrame::SaveRecentFiles(const RecentChange& change)
 {
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
         return;
-    const wxString oldPath = config->GetPath();
-    config->SetPath("/RecentFiles");
-    fileHistory.Save(*config);
-    config->SetPath(oldPath);
-    config->Flush();
+    const size_t maxFiles = size_t(fileHistory.GetMaxFiles());
+    UpdateSettings(*config, [&](wxConfigBase& settings) {
+        WriteRecentList(settings, ApplyRecentChange(ReadRecentList(settings, maxFiles), change, maxFiles), maxFiles);
+    });
+    // Another instance's entries may have joined the list.
+    std::vector<wxString> shown;
+    for (size_t i = 0; i < fileHistory.GetCount(); ++i)
+        shown.push_back(fileHistory.GetHistoryFile(i));
+    if (ReadRecentList(*config, maxFiles) != shown) {
+        const wxString oldPath = config->GetPath();
+        config->SetPath("/RecentFiles");
+        fileHistory.Load(*config);
+        config->SetPath(oldPath);
+        RebuildRecentMenu();
+    }
+    ShowSettingsNotice();
+}
+
+void MainFrame::ShowSettingsNotice()
+{
+    auto* settings = dynamic_cast<SettingsFile*>(wxConfigBase::Get(false));
+    if (!settings)
+        return;
+    const wxString notice = settings->TakeNotice();
+    if (notice.empty())
+        return;
+    // After the command's own status update, which would cover it at once.
+    CallAfter([this, notice] {
+        if (GetStatusBar())
+            SetStatusText(notice, 0);
+    });
 }
 
 void MainFrame::OnClearRecent(wxCommandEvent&)
@@ -72,8 +102,22 @@ void MainFrame::OnClearRecent(wxCommandEvent&)
     while (fileHistory.GetCount() > 0)
         fileHistory.RemoveFileFromHistory(0);
     RebuildRecentMenu();
-    SaveRecentFiles();
+    SaveRecentFiles({RecentChange::Kind::Clear, wxString()});
 }
+
+namespace {
+
+void OpenRecentPath(MainFrame& frame, const wxString& path)
+{
+    if (wxFileExists(path)) {
+        if (frame.ConfirmDiscard())
+            frame.OpenFile(path);
+        return;
+    }
+    frame.PromptMissingRecentFile(path);
+}
+
+}  // namespace
 
 void MainFrame::OnOpenRecent(wxCommandEvent& event)
 {
@@ -82,14 +126,24 @@ void MainFrame::OnOpenRecent(wxCommandEvent& event)
         return;
     // A copy: opening moves the entry, a missing file removes it.
     const wxString path = fileHistory.GetHistoryFile(size_t(index));
-    if (wxFileExists(path)) {
-        if (ConfirmDiscard())
-            OpenFile(path);
-        return;
-    }
-    AppPrompts().Message(this, path + "\n\nFile not found. It was removed from Open Recent.", "Could Not Open",
+    // Under one of our dialogs the item waits for it to close, as a drop does.
+    wxWeakRef<MainFrame> self(this);
+    RunWhenNoModalOpen([self, path] {
+        if (self)
+            OpenRecentPath(*self, path);
+    });
+}
+
+void MainFrame::PromptMissingRecentFile(const wxString& path)
+{
+    AppPrompts().Message(this, DisplayFileName(path) + "\n\nFile not found. It was removed from Open Recent.", "Could Not Open",
                          wxOK | wxICON_INFORMATION);
-    fileHistory.RemoveFileFromHistory(size_t(index));
+    for (size_t i = 0; i < fileHistory.GetCount(); ++i) {
+        if (fileHistory.GetHistoryFile(i) == path) {
+            fileHistory.RemoveFileFromHistory(i);
+            break;
+        }
+    }
     RebuildRecentMenu();
-    SaveRecentFiles();
+    SaveRecentFiles({RecentChange::Kind::Remove, path});
 }

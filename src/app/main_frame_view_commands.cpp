@@ -1,9 +1,9 @@
-#include <algorithm>
-
 #include "app/frame_menu.h"
 #include "app/main_frame.h"
+#include "app/prompts.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
+#include "views/preview_zoom.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -14,7 +14,7 @@ void StepZoom(PreviewPanel* preview, int step)
     if (!canvas)
         return;
     canvas->fitToWindow = false;
-    canvas->zoom = std::clamp(canvas->zoom + step, 1, 32);
+    canvas->zoom = ClampPreviewZoom(canvas->zoom + step);
     canvas->UpdateVirtualSize();
     canvas->Refresh(true);
 }
@@ -23,12 +23,8 @@ void StepZoom(PreviewPanel* preview, int step)
 
 void MainFrame::OnUndo(wxCommandEvent&)
 {
-    if (document.undoStack.empty())
+    if (!document.Undo())
         return;
-    document.redoStack.push_back(document.frames);
-    document.frames = std::move(document.undoStack.back());
-    document.undoStack.pop_back();
-    document.modified = true;
     if (grid)
         grid->Reload(false);
     UpdateTitle();
@@ -37,14 +33,8 @@ void MainFrame::OnUndo(wxCommandEvent&)
 
 void MainFrame::OnRedo(wxCommandEvent&)
 {
-    if (document.redoStack.empty())
+    if (!document.Redo())
         return;
-    // No trimming here: a redo only gives back a step an undo took, so the
-    // two stacks together stay within the limit.
-    document.undoStack.push_back(document.frames);
-    document.frames = std::move(document.redoStack.back());
-    document.redoStack.pop_back();
-    document.modified = true;
     if (grid)
         grid->Reload(false);
     UpdateTitle();
@@ -121,6 +111,10 @@ void MainFrame::OnFramesReordered()
 
 void MainFrame::OnPreviewFrameChanged(int index)
 {
+    // Playback goes on behind a dialog, but the grid keeps the frame the
+    // dialog's command chose; the next step after it closes catches up.
+    if (AnyModalOpen())
+        return;
     if (grid)
         grid->SelectOnly(index, false);
     UpdateStatus();

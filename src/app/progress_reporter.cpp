@@ -6,13 +6,24 @@ namespace {
 
 // A redraw follows the last one after this long at the soonest, so an
 // operation may report a million small steps for nothing.
-constexpr long kRefreshMicros = 50000;
+constexpr long long kRefreshMicros = 50000;
 constexpr int kScale = 1000;
 
 }  // namespace
 
-ProgressReporter::ProgressReporter(wxWindow* parentWindow, const wxString& dialogTitle)
-    : parent(parentWindow), title(dialogTitle)
+bool ProgressRedrawDue(int shownPosition, const wxString& shownMessage, long long lastRedrawMicros, int position,
+                       const wxString& message, bool finalStep, long long nowMicros)
+{
+    if (shownPosition == ProgressReporter::kNothingShown)
+        return true;
+    // The end stays up while the operation finishes, so it must not be a stale step.
+    if (finalStep && (position != shownPosition || message != shownMessage))
+        return true;
+    return nowMicros - lastRedrawMicros >= kRefreshMicros;
+}
+
+ProgressReporter::ProgressReporter(wxWindow* parentWindow, const wxString& dialogTitle, Clock elapsedMicros)
+    : parent(parentWindow), title(dialogTitle), clock(std::move(elapsedMicros))
 {
     stopWatch.Start();
 }
@@ -23,11 +34,16 @@ ProgressReporter::~ProgressReporter()
     dialog.reset();
 }
 
+long long ProgressReporter::Now() const
+{
+    return clock ? clock() : stopWatch.TimeInMicro().GetValue();
+}
+
 bool ProgressReporter::EnsureDialog()
 {
     if (dialog)
         return true;
-    if (stopWatch.TimeInMicro() < showAfterMicros)
+    if (Now() < showAfterMicros)
         return false;
     dialog = std::make_unique<wxProgressDialog>(
         title, " ", kScale, parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
@@ -49,19 +65,17 @@ bool ProgressReporter::operator()(int value, int total, const wxString& message)
         const long long scaled = (long long)value * kScale / total;
         position = int(std::clamp<long long>(scaled, 0, kScale - 1));
     }
-    // Each redraw waits for the X server, so a bar that moves at every one of
-    // thousands of quick steps is drawn at most every 50 ms all the same.
-    const wxLongLong now = stopWatch.TimeInMicro();
-    const bool sameKind = shownPosition_ != kNothingShown && (position == kPulsing) == (shownPosition_ == kPulsing);
-    if (sameKind && now - lastUpdateMicros_ < kRefreshMicros) {
+    const bool finalStep = total >= 1 && value >= total;
+    if (!ProgressRedrawDue(shownPosition_, shownMessage_, lastUpdateMicros_, position, message, finalStep, Now())) {
         if (dialog->WasCancelled())
             cancelled = true;
         return !cancelled;
     }
     const bool ok = position == kPulsing ? dialog->Pulse(message) : dialog->Update(position, message);
     shownPosition_ = position;
+    shownMessage_ = message;
     // Counted from when the redraw ended: a slow redraw isn't followed at once by another.
-    lastUpdateMicros_ = stopWatch.TimeInMicro();
+    lastUpdateMicros_ = Now();
     if (!ok)
         cancelled = true;
     return ok;

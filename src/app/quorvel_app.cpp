@@ -13,6 +13,7 @@
 #include "app/appearance.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
+#include "document/file_names.h"
 #include "views/theme_palette.h"
 
 // The application factory, registered by main (a static registration here
@@ -102,6 +103,8 @@ bool QuorvelApp::OnInit()
         frame->OpenFile(fileToOpen);
         fileToOpen.clear();
     }
+    // A settings file too large to read is said once the window is up.
+    frame->ShowSettingsNotice();
     return true;
 }
 
@@ -120,6 +123,6 @@ void QuorvelApp::OnInitCmdLine(wxCmdLineParser& parser)
 bool QuorvelApp::OnCmdLineParsed(wxCmdLineParser& parser)
 {
     if (parser.GetParamCount() > 0)
-        fileToOpen = parser.GetParam(0);
+        fileToOpen = PathFromArgument(parser.GetParam(0));
     return wxApp::OnCmdLineParsed(parser);
 }

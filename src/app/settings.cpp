@@ -1,31 +1,159 @@
 #include "app/settings.h"
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/convauto.h>
 #include <wx/filefn.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 
 #include "app/wx_compat.h"
+#include "document/file_io.h"
 
 namespace {
 
 SettingsLinkFunction g_link;
 SettingsSyncFunction g_sync;
+int g_lockWaitMs = 1000;
+
+// The file's text: the bytes decoded by their byte-order mark (UTF-8 when
+// there is none and they are valid UTF-8, else Latin-1), then given to the
+// toolkit as UTF-8: its stream reader decodes piece by piece and loses a
+// UTF-16 file.
+struct SettingsText {
+    SettingsReadStatus status = SettingsReadStatus::Ok;
+    wxCharBuffer utf8;
+};
+
+SettingsText ReadSettingsText(const wxString& path)
+{
+    SettingsText result;
+    struct stat st;
+    const wxCharBuffer name = path.fn_str();
+    if (!name.data() || stat(name.data(), &st) != 0) {
+        // Missing is a new file; anything else (a path through a file, no
+        // permission to look) is not ours to write over blindly either.
+        if (!name.data() || errno != ENOENT)
+            result.status = SettingsReadStatus::Unreadable;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = SettingsReadStatus::NotRegular;
+        return result;
+    }
+    if (uint64_t(st.st_size) > kMaxSettingsFileBytes) {
+        result.status = SettingsReadStatus::TooLarge;
+        return result;
+    }
+    WholeFile file;
+    switch (ReadWholeFile(path, file)) {
+    case FileReadStatus::Ok:
+        break;
+    case FileReadStatus::Empty:
+        return result;
+    case FileReadStatus::NotRegular:
+        result.status = SettingsReadStatus::NotRegular;
+        return result;
+    default:
+        result.status = SettingsReadStatus::Unreadable;
+        return result;
+    }
+    // It may have grown between the two looks.
+    if (file.size > kMaxSettingsFileBytes) {
+        result.status = SettingsReadStatus::TooLarge;
+        return result;
+    }
+    const wxString text(reinterpret_cast<const char*>(file.data.get()), wxConvAuto(), file.size);
+    if (text.empty()) {
+        // Bytes that decode to nothing (a broken UTF-16 file): keep them.
+        result.status = SettingsReadStatus::Unreadable;
+        return result;
+    }
+    result.utf8 = text.utf8_str();
+    return result;
+}
 
 // Values such as /data/$USER/x.s16 must come back exactly as written, so no
 // settings object of ours expands variables.
-wxFileConfig* NewFileConfig(const wxString& appName, const wxString& vendorName, const wxString& file)
+std::unique_ptr<wxFileConfig> ParseSettings(const SettingsText& text)
 {
-    auto* config = new wxFileConfig(appName, vendorName, file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+    wxMemoryInputStream stream(text.utf8.data(), text.utf8.data() ? text.utf8.length() : 0);
+    auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     config->SetExpandEnvVars(false);
     return config;
 }
+
+SettingsFile* NewFileConfig(const wxString&, const wxString&, const wxString& file)
+{
+    return SettingsFile::Open(file);
+}
+
+// An advisory lock on a file beside the settings file, held while one
+// instance reads, changes and writes it. Without a lock file (an unwritable
+// folder) the write goes on unlocked and most likely fails on its own.
+class SettingsLock {
+public:
+    explicit SettingsLock(const wxString& settingsPath)
+    {
+        const wxCharBuffer name = (settingsPath + ".lock").fn_str();
+        if (!name.data())
+            return;
+        fd_ = open(name.data(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        if (fd_ < 0)
+            fd_ = open(name.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0)
+            return;
+        struct stat st;
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+        // A stopped instance must not freeze this one: wait a while, then
+        // give up on this write.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockWaitMs);
+        while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+                timedOut_ = errno == EWOULDBLOCK;
+                close(fd_);
+                fd_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~SettingsLock()
+    {
+        if (fd_ >= 0)
+            close(fd_);  // releases the lock
+    }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+
+    // Another instance held the lock for the whole wait.
+    bool TimedOut() const { return timedOut_; }
+
+private:
+    int fd_ = -1;
+    bool timedOut_ = false;
+};
+
+bool WriteSettingsBytes(wxFileConfig& config, const wxString& path)
+{
+    wxString error;
+    return WriteFileBytes(path, SettingsBytes(config), error);
+}
+
+// Makes target hold exactly what source holds.
+void CopyAllSettings(wxFileConfig& source, wxFileConfig& target);
 
 bool IsSymbolicLink(const wxString& path)
 {
@@ -135,7 +263,136 @@ wxFileName FindLegacyFile(const wxString& appName)
     return wxFileName(SettingsConfigDir(), xdg.GetFullName());
 }
 
+void CopyAllSettings(wxFileConfig& source, wxFileConfig& target)
+{
+    std::vector<SettingsEntry> entries;
+    ReadSettingsTree(source, wxEmptyString, entries);
+    target.SetPath("/");
+    std::vector<wxString> names, groups;
+    wxString name;
+    long cookie = 0;
+    for (bool more = target.GetFirstEntry(name, cookie); more; more = target.GetNextEntry(name, cookie))
+        names.push_back(name);
+    for (bool more = target.GetFirstGroup(name, cookie); more; more = target.GetNextGroup(name, cookie))
+        groups.push_back(name);
+    for (const wxString& entry : names)
+        target.DeleteEntry("/" + entry, false);
+    for (const wxString& group : groups)
+        target.DeleteGroup("/" + group);
+    WriteEntries(target, entries);
+}
+
 }  // namespace
+
+std::vector<uint8_t> SettingsBytes(wxFileConfig& config)
+{
+    wxMemoryOutputStream stream;
+    config.Save(stream, wxConvUTF8);
+    std::vector<uint8_t> bytes(stream.GetLength());
+    if (!bytes.empty())
+        stream.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+SettingsFile* SettingsFile::Open(const wxString& path)
+{
+    SettingsText text = ReadSettingsText(path);
+    if (text.status != SettingsReadStatus::Ok)
+        text.utf8 = wxCharBuffer();
+    wxMemoryInputStream stream(text.utf8.data(), text.utf8.data() ? text.utf8.length() : 0);
+    return new SettingsFile(path, text.status, stream);
+}
+
+SettingsFile::SettingsFile(const wxString& path, SettingsReadStatus status, wxInputStream& text)
+    : wxFileConfig(text, wxConvUTF8), path_(path), status_(status)
+{
+    // Made from a stream, the toolkit knows no file to write; autosave off
+    // as well, so its destructor has nothing to do.
+    DisableAutoSave();
+    SetExpandEnvVars(false);
+}
+
+SettingsFile::~SettingsFile() = default;
+
+bool SettingsFile::Written(bool ok)
+{
+    if (!ok)
+        writeFailed_ = true;
+    return ok;
+}
+
+bool SettingsFile::Update(const std::function<void(wxConfigBase&)>& change)
+{
+    const wxString oldPath = GetPath();
+    SetPath("/");
+    change(*this);
+    SetPath(oldPath);
+    // A file we could not read (or chose not to) stays as it is; a too
+    // large one was already reported at start.
+    if (status_ == SettingsReadStatus::TooLarge)
+        return false;
+    if (status_ != SettingsReadStatus::Ok)
+        return Written(false);
+
+    const SettingsLock lock(path_);
+    if (lock.TimedOut())
+        return Written(false);
+    // The toolkit complains about lines it skips; nothing here may show a box.
+    wxLogNull quiet;
+    const SettingsText text = ReadSettingsText(path_);
+    if (text.status != SettingsReadStatus::Ok)
+        return Written(false);
+    std::unique_ptr<wxFileConfig> fresh = ParseSettings(text);
+    change(*fresh);
+    if (!Written(WriteSettingsBytes(*fresh, path_)))
+        return false;
+    // Take in what the other instances wrote meanwhile.
+    CopyAllSettings(*fresh, *this);
+    SetPath(oldPath);
+    return true;
+}
+
+bool SettingsFile::Flush(bool)
+{
+    if (status_ == SettingsReadStatus::TooLarge)
+        return false;
+    if (status_ != SettingsReadStatus::Ok)
+        return Written(false);
+    const SettingsLock lock(path_);
+    if (lock.TimedOut())
+        return Written(false);
+    return Written(WriteSettingsBytes(*this, path_));
+}
+
+wxString SettingsFile::TakeNotice()
+{
+    if (noticeTaken_)
+        return wxString();
+    wxString notice;
+    if (status_ == SettingsReadStatus::TooLarge)
+        notice = "Settings file is too large; starting with default settings.";
+    else if (writeFailed_)
+        notice = "Settings were not saved: " + wxFileName(path_).GetFullName() + " could not be written.";
+    if (!notice.empty())
+        noticeTaken_ = true;
+    return notice;
+}
+
+bool UpdateSettings(wxConfigBase& config, const std::function<void(wxConfigBase&)>& change)
+{
+    if (auto* settings = dynamic_cast<SettingsFile*>(&config))
+        return settings->Update(change);
+    const wxString oldPath = config.GetPath();
+    config.SetPath("/");
+    change(config);
+    config.SetPath(oldPath);
+    return config.Flush();
+}
+
+void SetSettingsLockWait(int milliseconds)
+{
+    g_lockWaitMs = milliseconds;
+}
 
 void SetSettingsLinkFunction(SettingsLinkFunction link)
 {
@@ -160,7 +417,7 @@ wxString SettingsFilePath()
     return SettingsConfigDir() + "/Quorvel/preferences.ini";
 }
 
-wxFileConfig* OpenSettingsFile(const wxString& path)
+SettingsFile* OpenSettingsFile(const wxString& path)
 {
     const wxString dir = wxFileName(path).GetPath(wxPATH_GET_VOLUME);
     if (!wxDirExists(dir))
@@ -168,7 +425,7 @@ wxFileConfig* OpenSettingsFile(const wxString& path)
     return NewFileConfig(wxEmptyString, wxEmptyString, path);
 }
 
-wxFileConfig* OpenOrCreateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
+SettingsFile* OpenOrCreateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
                                    const wxFileName& legacy)
 {
     if (wxFileExists(path))
@@ -200,7 +457,7 @@ bool ReadSettingsTree(wxConfigBase& config, const wxString& group, std::vector<S
     return true;
 }
 
-wxFileConfig* MigrateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
+SettingsFile* MigrateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
                               StartupLogRecorder* log)
 {
     if (wxFileExists(path))
@@ -213,10 +470,11 @@ wxFileConfig* MigrateSettings(const wxString& path, const wxString& appName, con
 
     std::vector<SettingsEntry> entries;
     {
-        std::unique_ptr<wxFileConfig> old(NewFileConfig(appName, vendorName, legacyPath));
-        const bool read = ReadSettingsTree(*old, wxEmptyString, entries);
+        std::unique_ptr<SettingsFile> old(NewFileConfig(appName, vendorName, legacyPath));
+        const bool read = old->ReadStatus() == SettingsReadStatus::Ok && ReadSettingsTree(*old, wxEmptyString, entries);
         // Anything the toolkit complained about (an ignored line, an unreadable
-        // file) would be lost in the copy: keep using the old file as it is.
+        // or oversized file) would be lost in the copy: keep using the old
+        // file as it is.
         if (!read || (log && log->HasWarning())) {
             old.reset();
             return OpenOrCreateSettings(path, appName, vendorName, legacy);
@@ -236,13 +494,14 @@ wxFileConfig* MigrateSettings(const wxString& path, const wxString& appName, con
     if (temp.empty())
         return OpenOrCreateSettings(path, appName, vendorName, legacy);
 
-    bool written;
-    {
-        // Closed before the file is removed: a dirty config flushes again
-        // when destroyed and would bring the temporary file back.
-        std::unique_ptr<wxFileConfig> copy(NewFileConfig(wxEmptyString, wxEmptyString, temp));
-        written = WriteEntries(*copy, entries) && copy->Flush();
-    }
+    // The temporary file is made private; the settings file it becomes gets
+    // the mode of any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    const bool written = chmod(temp.fn_str(), 0666 & ~mask) == 0 && [&] {
+        std::unique_ptr<wxFileConfig> copy = ParseSettings(SettingsText());
+        return WriteEntries(*copy, entries) && WriteSettingsBytes(*copy, temp);
+    }();
     if (!written) {
         wxRemoveFile(temp);
         return OpenOrCreateSettings(path, appName, vendorName, legacy);
@@ -250,8 +509,8 @@ wxFileConfig* MigrateSettings(const wxString& path, const wxString& appName, con
 
     bool verified;
     {
-        std::unique_ptr<wxFileConfig> check(NewFileConfig(wxEmptyString, wxEmptyString, temp));
-        verified = MatchesEntries(*check, entries);
+        std::unique_ptr<SettingsFile> check(NewFileConfig(wxEmptyString, wxEmptyString, temp));
+        verified = check->ReadStatus() == SettingsReadStatus::Ok && MatchesEntries(*check, entries);
     }
     if (!verified) {
         wxRemoveFile(temp);

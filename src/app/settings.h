@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/buffer.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/stream.h>
 #include <wx/string.h>
 
 // Log target for start-up: swallows messages, remembering only whether a
@@ -42,11 +46,68 @@ wxString SettingsConfigDir();
 // The settings file in our own folder of the configuration directory.
 wxString SettingsFilePath();
 
+// A settings file this program wrote is a few kilobytes; a bigger one is
+// not ours to read at every start or rewrite at every change.
+inline constexpr size_t kMaxSettingsFileBytes = size_t(1) << 20;
+
+// How the settings file read at start.
+enum class SettingsReadStatus {
+    Ok,          // read, or missing (a new file)
+    TooLarge,    // above kMaxSettingsFileBytes: defaults, the file left alone
+    NotRegular,  // a folder, a FIFO, a device: defaults, nothing written over it
+    Unreadable,  // there but not readable: defaults, nothing written over it
+};
+
+// The settings object: the toolkit's file config, filled from bytes we read
+// ourselves and written only through the documents' safe replace (links
+// followed, UTF-8 always, never over anything but a regular file). The
+// toolkit's own writer never runs, so no error box can appear, even when the
+// object is destroyed at quit.
+class SettingsFile : public wxFileConfig {
+public:
+    // Reads path (any encoding wxConvAuto knows, byte-order mark or not).
+    static SettingsFile* Open(const wxString& path);
+    ~SettingsFile() override;
+
+    const wxString& FilePath() const { return path_; }
+    SettingsReadStatus ReadStatus() const { return status_; }
+
+    // Applies change to this object, then, holding the lock file beside the
+    // settings file, to the file as it is on disk now (another instance may
+    // have written it meanwhile), writes the result, and takes it in. False
+    // when the file was not written.
+    bool Update(const std::function<void(wxConfigBase&)>& change);
+
+    // Writes this object's whole content (for a file no other instance
+    // writes; the program's own changes go through Update).
+    bool Flush(bool currentOnly = false) override;
+
+    // A one-sentence status bar text for the first settings problem of this
+    // run, handed out once; empty when there is nothing (more) to say.
+    wxString TakeNotice();
+
+private:
+    SettingsFile(const wxString& path, SettingsReadStatus status, wxInputStream& text);
+    bool Written(bool ok);
+
+    wxString path_;
+    SettingsReadStatus status_;
+    bool noticeTaken_ = false;
+    bool writeFailed_ = false;
+};
+
+// Changes a setting and stores it at once: through SettingsFile::Update, or
+// for any other config object by writing it and flushing.
+bool UpdateSettings(wxConfigBase& config, const std::function<void(wxConfigBase&)>& change);
+
+// Serialises config as the UTF-8 text of its INI form.
+std::vector<uint8_t> SettingsBytes(wxFileConfig& config);
+
 // Opens path as the settings file, creating its folder when missing.
-wxFileConfig* OpenSettingsFile(const wxString& path);
+SettingsFile* OpenSettingsFile(const wxString& path);
 
 // The settings file when it exists by now, else the legacy file in place.
-wxFileConfig* OpenOrCreateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
+SettingsFile* OpenOrCreateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
                                    const wxFileName& legacy);
 
 // Appends every entry of group and its subgroups, as text; false when one
@@ -56,7 +117,7 @@ bool ReadSettingsTree(wxConfigBase& config, const wxString& group, std::vector<S
 // Opens the settings file at path, moving older settings into it once.
 // log is the start-up log target: a warning while the old file is read stops
 // the migration. Never returns null.
-wxFileConfig* MigrateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
+SettingsFile* MigrateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
                               StartupLogRecorder* log);
 
 // The hard-link call of the migration's last step, replaceable so tests can
@@ -69,3 +130,7 @@ void SetSettingsLinkFunction(SettingsLinkFunction link);
 // the steps. An empty function restores fsync.
 using SettingsSyncFunction = std::function<bool(const char* path, bool directory)>;
 void SetSettingsSyncFunction(SettingsSyncFunction sync);
+
+// How long a settings write waits for another instance's lock before it
+// gives up (tests shorten it).
+void SetSettingsLockWait(int milliseconds);

@@ -1,67 +1,18 @@
 #include "app/sprite_file_saving.h"
 
 #include <new>
-#include <vector>
 
 #include <wx/log.h>
 
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
-#include "document/bmp_sheet_format.h"
-#include "document/byte_buffer.h"
-#include "document/s16_format.h"
-#include "document/s32_format.h"
-
-namespace {
-
-enum class Padding { None, Background, Sheet };
-
-// Encodes the document and puts it on disk; nothing is written unless the
-// encoding succeeded.
-bool EncodeAndWrite(const SpriteDocument& doc, const wxString& path, int format, const ProgressCallback& progress,
-                    Padding& padding, wxString& error)
-{
-    std::vector<uint8_t> bytes;
-    bool padded = false;
-    bool encoded = false;
-    switch (format) {
-    case SpriteFormatS16:
-        encoded = doc.EncodeS16(doc.is555, bytes, error, progress);
-        break;
-    case SpriteFormatC16:
-        encoded = EncodeC16(doc.frames, doc.is555, bytes, error, progress);
-        break;
-    case SpriteFormatS32:
-        encoded = EncodeS32(doc.frames, bytes, error, progress);
-        break;
-    case SpriteFormatBmpSheet:
-        if (!SaveBmpSheet(doc.frames, path, padded, error, progress))
-            return false;
-        padding = padded ? Padding::Sheet : Padding::None;
-        return true;
-    case SpriteFormatBlk:
-    case SpriteFormatBlk32:
-        encoded = doc.EncodeBackground(format == SpriteFormatBlk32, doc.is555, padded, bytes, error, progress);
-        break;
-    default:
-        error = "Unsupported output format.";
-        return false;
-    }
-    if (!encoded)
-        return false;
-    if (!WriteFileBytes(path, bytes, error))
-        return false;
-    padding = padded ? Padding::Background : Padding::None;
-    return true;
-}
-
-}  // namespace
+#include "document/sprite_formats.h"
 
 void SaveSpriteFile(MainFrame& frame, const wxString& path, int format)
 {
     SpriteDocument& doc = frame.document;
-    Padding padding = Padding::None;
+    SavePadding padding = SavePadding::None;
     wxString error;
     bool saved = false;
     bool cancelled = false;
@@ -76,7 +27,7 @@ void SaveSpriteFile(MainFrame& frame, const wxString& path, int format)
             // log of the same failure would pop up a second box.
             wxLogNull quiet;
             try {
-                saved = EncodeAndWrite(doc, path, format, progress, padding, error);
+                saved = WriteSpriteFile(doc, path, format, padding, error, progress);
             } catch (const std::bad_alloc&) {
                 saved = false;
                 error = "There is not enough memory to save this file.";
@@ -95,12 +46,12 @@ void SaveSpriteFile(MainFrame& frame, const wxString& path, int format)
             AppPrompts().Message(&frame, error, "Save Failed", wxOK | wxICON_ERROR);
         return;
     }
-    if (padding == Padding::Background)
+    if (padding == SavePadding::Background)
         AppPrompts().Message(&frame,
                              "The saved background has transparent padding where needed to fill the last 128 x 128 "
                              "pixel tiles.",
                              "Background Padded", wxOK | wxICON_INFORMATION);
-    else if (padding == Padding::Sheet)
+    else if (padding == SavePadding::Sheet)
         AppPrompts().Message(&frame,
                              "BMP sheets use one size for all frames. Frames were padded to match the widest frame "
                              "and the tallest frame.",

@@ -11,6 +11,7 @@
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/frame_allocation.h"
 #include "document/pixel16.h"
 #include "document/sprite_document.h"
 
@@ -23,6 +24,7 @@ constexpr uint32_t kFlag565 = 1;
 constexpr size_t kHeaderSize = 10;
 constexpr size_t kTableEntrySize = 8;
 constexpr uint64_t kMaxTiles = 65535;
+constexpr uint32_t kBlkOffsetBias = 4;
 
 // wxImage refuses images whose RGB data would take 2^31 bytes or more.
 bool ImageCanHold(uint64_t width, uint64_t height)
@@ -223,7 +225,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
         h0 = tileHeight;
         const uint64_t width = uint64_t(widthTiles) * uint64_t(w0);
         const uint64_t height = uint64_t(heightTiles) * uint64_t(h0);
-        if (!ImageCanHold(width, height) || !budget.Charge(width, height)) {
+        if (!ImageCanHold(width, height) || !budget.Charge(width, height, decode_rate::kFrame)) {
             result.error = "The background is too large to open.";
             return false;
         }
@@ -261,9 +263,15 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             }
             const uint8_t* png = data + start;
             const size_t pngSize = size_t(end - start);
+            // Each tile is charged as it is decoded, though freed once placed,
+            // so a file can't have huge tiles decoded one after another.
             uint64_t declaredWidth = 0, declaredHeight = 0;
-            if (PeekPngSize(png, pngSize, declaredWidth, declaredHeight) &&
-                (!ImageCanHold(declaredWidth, declaredHeight) || declaredWidth * declaredHeight > budget.Remaining())) {
+            if (!PeekPngSize(png, pngSize, declaredWidth, declaredHeight)) {
+                result.error = wxString::Format("Could not read the PNG for background tile %u.", i);
+                return;
+            }
+            if (!ImageCanHold(declaredWidth, declaredHeight) ||
+                !budget.Charge(declaredWidth, declaredHeight, decode_rate::kPng)) {
                 result.error = wxString::Format("Background tile %u is too large to open.", i);
                 return;
             }
@@ -377,7 +385,9 @@ bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::
             error = "The background is too large: its file would pass 4 GiB.";
             return false;
         }
-        setOffset(i, uint32_t(out.size()));
+        // The game's BLK readers seek to offset + 4, so BLK stores 4 less;
+        // BLK32 is read only by us, with absolute offsets.
+        setOffset(i, uint32_t(out.size()) - (blk32 ? 0 : kBlkOffsetBias));
 
         if (blk32) {
             wxMemoryOutputStream stream;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/file_io.h"
+#include "document/frame_allocation.h"
 #include "document/image_header_size.h"
 
 namespace {
@@ -70,7 +73,7 @@ void SliceSheetByHed(SpriteLoadResult& result, const wxImage& sheet, const uint8
     }
 
     count = std::min(count, kMaxFrames);
-    if (!budget.Charge(count * cellWidth, cellHeight)) {
+    if (!budget.Charge(count * cellWidth, cellHeight, decode_rate::kFrame)) {
         result.error = "The .hed file asks for more frames than can be loaded.";
         return;
     }
@@ -142,8 +145,15 @@ void LoadBmpSheet(SpriteLoadResult& result, const wxString& path, const Progress
     SliceSheetByHed(result, sheet, hed, hedSize, progress, budget);
 }
 
-bool SaveBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bool& padded, wxString& error,
-                  const ProgressCallback& progress)
+wxString HedPathFor(const wxString& path)
+{
+    wxFileName name(path);
+    name.SetExt("hed");
+    return name.GetFullPath();
+}
+
+bool EncodeBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bool& padded,
+                    std::vector<EncodedFile>& files, wxString& error, const ProgressCallback& progress)
 {
     padded = false;
     if (frames.empty()) {
@@ -235,25 +245,17 @@ bool SaveBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bool
     AppendU32(hedBytes, uint32_t(cellHeight));
     AppendU32(hedBytes, uint32_t(count));
 
-    // Both files are prepared before either replaces the old one, so a sheet
-    // and its .hed never disagree.
-    wxString ignored;
-    PendingFileWrite sheetWrite, hedWrite;
-    if (!sheetWrite.Prepare(path, sheetBytes, ignored)) {
-        error = "Failed to write the BMP file.";
-        return false;
-    }
-    if (!hedWrite.Prepare(HedPathFor(path), hedBytes, ignored)) {
-        error = "The companion .hed frame layout file could not be saved, so the BMP was not saved either.";
-        return false;
-    }
-    if (!sheetWrite.Commit(ignored)) {
-        error = "Failed to write the BMP file.";
-        return false;
-    }
-    if (!hedWrite.Commit(ignored)) {
-        error = "The BMP was saved. Its companion .hed frame layout file could not be saved.";
-        return false;
-    }
+    // The sheet is put in place first, so the .hed's messages say what became of it.
+    files.push_back({path, std::move(sheetBytes), "Failed to write the BMP file.", "Failed to write the BMP file."});
+    files.push_back({HedPathFor(path), std::move(hedBytes),
+                     "The companion .hed frame layout file could not be saved, so the BMP was not saved either.",
+                     "The BMP was saved. Its companion .hed frame layout file could not be saved."});
     return true;
+}
+
+bool SaveBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bool& padded, wxString& error,
+                  const ProgressCallback& progress)
+{
+    EncodedSave save;
+    return EncodeBmpSheet(frames, path, padded, save.files, error, progress) && CommitEncodedSave(save, error);
 }

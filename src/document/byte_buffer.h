@@ -2,12 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
-
-#include <wx/image.h>
-#include <wx/string.h>
 
 // Little-endian appenders for the writers.
 void AppendU32(std::vector<uint8_t>& bytes, uint32_t value);
@@ -27,74 +22,3 @@ struct ByteReader {
     uint32_t ReadU32();
     uint16_t ReadU16();
 };
-
-// A file's bytes, read whole.
-struct WholeFile {
-    std::unique_ptr<uint8_t[]> data;
-    size_t size = 0;
-};
-
-enum class FileReadStatus { Ok, CannotOpen, NotRegular, Empty, Short, NoMemory };
-
-// Reads a regular file whole. Anything else is refused before a byte is read:
-// a folder reports a length near 2^63, a FIFO would block open() forever and
-// a device never ends.
-FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file);
-
-// Reads the first count bytes of a regular file; false when path is no
-// regular file, is shorter than count or can't be read.
-bool ReadFileStart(const wxString& path, uint8_t* buffer, size_t count);
-
-// Replaces the file at path (the real file, when path is a symlink) with the
-// whole vector, through a temporary file beside it, so a failure midway leaves
-// the old file as it was. On failure error gets the user's message.
-bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error);
-
-// A replacement of one file, prepared first and put in place later, so two
-// files that belong together (a sheet and its .hed) change together or not
-// at all. Abandoned (the target untouched) unless Commit succeeds.
-class PendingFileWrite {
-public:
-    PendingFileWrite() = default;
-    ~PendingFileWrite();
-    PendingFileWrite(const PendingFileWrite&) = delete;
-    PendingFileWrite& operator=(const PendingFileWrite&) = delete;
-
-    // Writes bytes somewhere beside path; the target is not touched yet.
-    bool Prepare(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error);
-    // Puts the prepared bytes in place of the target.
-    bool Commit(wxString& error);
-    // Drops the prepared bytes.
-    void Abort();
-
-private:
-    std::string target_;  // resolved target, in the file system's encoding
-    std::string temp_;    // the prepared file, empty when there is none
-};
-
-// path with its last extension replaced by "hed".
-wxString HedPathFor(const wxString& path);
-
-// A width x height frame with an alpha plane, allocated checked (wxImage's
-// own InitAlpha doesn't check); cleared to transparent black only when asked,
-// for callers that write every pixel themselves. Unusable when it can't be made.
-wxImage AllocateFrame(int width, int height, bool clear);
-
-// Black, fully transparent image; unusable (IsOk false) when it can't be made.
-wxImage MakeTransparentImage(int width, int height);
-
-// width x height cut of source at (x, y); what lies outside source is transparent.
-wxImage CropFrame(const wxImage& source, int x, int y, int width, int height);
-
-// A copy of image with pixels of its own and an alpha plane: image's own, or
-// made as wxImage::InitAlpha would (transparent where the mask colour is,
-// opaque elsewhere), all allocated checked. Unusable when it can't be made.
-wxImage CopyWithAlpha(const wxImage& image);
-
-// wxImage::InitAlpha with the allocation checked, for an image that doesn't
-// share its pixels with another (sharing would make wx copy them unchecked).
-// False, the image untouched, when memory runs out.
-bool InitAlphaChecked(wxImage& image);
-
-// Appends image, giving the appended copy an alpha channel when it has none.
-void AppendFrame(std::vector<wxImage>& frames, const wxImage& image);

@@ -6,7 +6,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
 
 wxBitmapType ImageTypeForPath(const wxString& path)
 {

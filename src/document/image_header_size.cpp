@@ -116,12 +116,57 @@ std::optional<Size> Tga(const Bytes& b)
     return Sized(Side(int64_t(b.Le16(12)) - b.Le16(8)), Side(int64_t(b.Le16(14)) - b.Le16(10)));
 }
 
+// The toolkit's PCX reader decodes 8-bit pixels in one plane (indexed) or
+// three (RGB) from version 5 on. It reads a row into a buffer of bytes per
+// line x planes and takes each plane's first width bytes from it without
+// checking they are there, so a line shorter than the width is read past
+// its buffer's end.
 std::optional<Size> Pcx(const Bytes& b)
 {
     if (!b.Has(0, 128))
         return std::nullopt;
-    return Sized(Side(int64_t(b.Le16(8)) - b.Le16(4) + 1), Side(int64_t(b.Le16(10)) - b.Le16(6) + 1));
+    const unsigned version = b.data[1], bits = b.data[3], planes = b.data[65];
+    const int64_t width = int64_t(b.Le16(8)) - b.Le16(4) + 1, height = int64_t(b.Le16(10)) - b.Le16(6) + 1;
+    if (version < 5 || bits != 8 || (planes != 1 && planes != 3) || width < 1 || height < 1 || b.Le16(66) < width)
+        return std::nullopt;
+    return Sized(uint64_t(width), uint64_t(height));
 }
+
+// The rows of an RLE-coded PCX, walked as the reader decodes them: bytes per
+// line x planes a row, the end of the data taken for a run of 0xFF bytes. A
+// run that would cross the row's end stops the row there, leaving the rest
+// of it unset and the next row starting in mid-run.
+bool PcxRowsAreWhole(const Bytes& b)
+{
+    if (b.data[2] == 0)
+        return true;  // stored uncompressed: the reader asks for exact lengths
+    const size_t row = size_t(b.Le16(66)) * b.data[65];
+    const uint32_t height = b.Le16(10) - b.Le16(6) + 1;
+    size_t at = 128;
+    for (uint32_t y = 0; y < height; ++y)
+        for (size_t left = row; left != 0;) {
+            if (!b.Has(at, 1))
+                return false;
+            const uint8_t code = b.data[at++];
+            if ((code & 0xC0) != 0xC0) {
+                --left;
+                continue;
+            }
+            const size_t run = code & 0x3F;
+            if (run > left || !b.Has(at, 1))
+                return false;
+            ++at;
+            left -= run;
+        }
+    return true;
+}
+
+struct PnmHeader {
+    int kind;  // '2', '3', '5' or '6'
+    wxUint32 width;
+    wxUint32 height;
+    size_t dataAt;  // where the reader's binary samples start
+};
 
 // The PNM header is read with the same text stream calls the toolkit's
 // reader makes, so the numbers are the ones it will use. Its reader skips
@@ -129,7 +174,7 @@ std::optional<Size> Pcx(const Bytes& b)
 // the stack: more than kMaxCommentLines in a row are refused. It divides by
 // the maximum value, so 0 there (also what its text stream gives once it has
 // met the end of the data) is refused too.
-std::optional<Size> Pnm(const Bytes& b)
+std::optional<PnmHeader> ReadPnmHeader(const Bytes& b)
 {
     constexpr int kMaxCommentLines = 1000;
     wxMemoryInputStream memory(b.data, b.size);
@@ -162,8 +207,28 @@ std::optional<Size> Pnm(const Bytes& b)
     text >> maxValue;
     if (maxValue == 0)
         return std::nullopt;
+    return PnmHeader{kind, width, height, size_t(stream.TellI())};
+}
+
+std::optional<Size> Pnm(const Bytes& b)
+{
+    const std::optional<PnmHeader> header = ReadPnmHeader(b);
+    if (!header)
+        return std::nullopt;
     // wxImage::Create takes the sides as int.
-    return Sized(Side(int32_t(width)), Side(int32_t(height)));
+    return Sized(Side(int32_t(header->width)), Side(int32_t(header->height)));
+}
+
+// The reader takes the binary samples in one read of all of them (RGB) or a
+// byte at a time (grey) and, for RGB, keeps what a short read left unset.
+// Text samples it checks itself.
+bool PnmSamplesAreWhole(const Bytes& b)
+{
+    const std::optional<PnmHeader> header = ReadPnmHeader(b);
+    if (!header || (header->kind != '5' && header->kind != '6'))
+        return true;
+    const uint64_t samples = uint64_t(header->width) * header->height * (header->kind == '6' ? 3 : 1);
+    return header->dataAt <= b.size && samples <= b.size - header->dataAt;
 }
 
 bool Jpeg(const Bytes& b, uint64_t& w, uint64_t& h)
@@ -252,19 +317,90 @@ bool Tiff(const Bytes& b, uint64_t& w, uint64_t& h)
     return gotW && gotH;
 }
 
-// The LZW codes of a frame, read as the toolkit's GIF decoder reads them.
-// Its decoder follows a code it hasn't defined yet into tables it never
-// filled, and with a starting code size above 11 past their end: such a
-// frame is never handed to it. The walk goes on to the end of the data,
-// past where the decoder may stop once the frame is full, so it refuses a
-// little more than it must.
-bool GifCodesAreSafe(const Bytes& b, size_t at, int bits)
+struct GifFrame {
+    Size size;
+    size_t codesAt;    // the byte giving the starting code size
+    unsigned colours;  // entries in the colour table the frame is painted from
+    int transparent;   // the transparent index, or -1
+};
+
+// The decoder passes over stray bytes to the next block, reads a graphic
+// control block as a fixed six bytes whatever its size byte says, and takes
+// the first image it meets; only that one is decoded (see DecodeOrdinaryImage).
+std::optional<GifFrame> FirstGifFrame(const Bytes& b)
 {
+    size_t at = 13;
+    const unsigned globalColours = b.Has(10, 1) && (b.data[10] & 0x80) ? 2u << (b.data[10] & 7) : 0;
+    at += 3 * globalColours;
+    int transparent = -1;
+    auto skipBlocks = [&](size_t& p) {
+        while (b.Has(p, 1) && b.data[p] != 0)
+            p += 1 + b.data[p];
+        ++p;
+    };
+    while (b.Has(at, 1)) {
+        const uint8_t kind = b.data[at];
+        if (kind == 0x2C) {
+            if (!b.Has(at, 11))
+                return std::nullopt;
+            const Size size = Sized(b.Le16(at + 5), b.Le16(at + 7));
+            const uint8_t flags = b.data[at + 9];
+            const unsigned colours = flags & 0x80 ? 2u << (flags & 7) : globalColours;
+            at += 10;
+            if (flags & 0x80)
+                at += 3 * colours;
+            if (!b.Has(at, 1))
+                return std::nullopt;
+            return GifFrame{size, at, colours, transparent};
+        }
+        if (kind == 0x21) {
+            if (b.Has(at + 1, 1) && b.data[at + 1] == 0xF9) {
+                if (b.Has(at + 3, 4))
+                    transparent = b.data[at + 3] & 1 ? b.data[at + 6] : -1;
+                at += 8;
+            } else {
+                at += 2;
+                skipBlocks(at);
+            }
+        } else if (kind == 0x3B) {
+            return std::nullopt;
+        } else {
+            ++at;
+        }
+    }
+    return std::nullopt;
+}
+
+enum class GifCodes { Unsafe, Unfilled, UnknownColour, Filled };
+
+// The LZW codes of a frame, read as the toolkit's GIF decoder reads them up
+// to where it stops, once the frame's area is filled. Its decoder follows a
+// code it hasn't defined yet into tables it never filled, and with a
+// starting code size above 11 past their end: such a frame is never handed
+// to it. Codes that end before the frame is full leave the rest of its
+// pixel buffer as malloc gave it, and an index past the frame's colour table
+// is painted from table memory nothing was read into.
+GifCodes WalkGifCodes(const Bytes& b, const GifFrame& frame)
+{
+    size_t at = frame.codesAt + 1;
+    const int bits = b.data[frame.codesAt];
     if (bits < 1 || bits > 11)
-        return false;
+        return GifCodes::Unsafe;
     const int clear = 1 << bits, end = clear + 1;
     int codeBits = bits + 1, next = clear + 2, last = -1;
     int max = (1 << codeBits) - 1;
+    // For each code of the decoder's 4096: the pixels it stands for, the
+    // first of them (the decoder keeps 8 bits of a pixel), and whether any
+    // has no colour.
+    uint16_t length[4096];
+    uint8_t first[4096];
+    bool unknown[4096];
+    for (int code = 0; code < clear; ++code) {
+        length[code] = 1;
+        first[code] = uint8_t(code);
+        unknown[code] = first[code] >= frame.colours && first[code] != frame.transparent;
+    }
+    uint64_t painted = 0;
     unsigned blockLeft = 0;
     int restBits = 0;
     unsigned lastByte = 0;
@@ -278,7 +414,7 @@ bool GifCodesAreSafe(const Bytes& b, size_t at, int bits)
                 // The decoder takes the end of the data for a sub-block's
                 // length and reads that many bytes onto its stack.
                 if (!b.Has(at, 1))
-                    return false;
+                    return GifCodes::Unsafe;
                 blockLeft = b.data[at++];
                 if (blockLeft == 0 || !b.Has(at, blockLeft)) {
                     ended = true;
@@ -291,7 +427,7 @@ bool GifCodesAreSafe(const Bytes& b, size_t at, int bits)
             restBits += 8;
         }
         if (ended || int(code) == end)
-            return true;
+            return GifCodes::Unfilled;
         restBits -= codeBits;
         if (int(code) == clear) {
             codeBits = bits + 1;
@@ -301,64 +437,47 @@ bool GifCodesAreSafe(const Bytes& b, size_t at, int bits)
             continue;
         }
         if (int(code) > next || (int(code) == next && last == -1))
-            return false;
+            return GifCodes::Unsafe;
+        const bool repeat = int(code) == next;  // the last code's pixels and its first again
+        const unsigned pixels = repeat ? length[last] + 1u : length[code];
+        const bool noColour = repeat ? unknown[last] : unknown[code];
         if (last != -1) {
             if (next > max)
-                return true;  // the decoder gives up on the frame by itself
+                return GifCodes::Unfilled;  // the decoder gives up on the frame by itself
+            const uint8_t tail = repeat ? first[last] : first[code];
+            length[next] = uint16_t(length[last] + 1);
+            first[next] = first[last];
+            unknown[next] = unknown[last] || (tail >= frame.colours && tail != frame.transparent);
             ++next;
             if (next > max && codeBits < 12) {
                 ++codeBits;
                 max = (1 << codeBits) - 1;
             }
         }
+        if (noColour)
+            return GifCodes::UnknownColour;
+        painted += pixels;
+        if (painted >= frame.size.area)
+            return GifCodes::Filled;
         last = int(code);
     }
 }
 
-// The decoder passes over stray bytes to the next block, reads a graphic
-// control block as a fixed six bytes whatever its size byte says, and takes
-// the first image it meets; only that one is decoded (see DecodeOrdinaryImage).
 std::optional<Size> Gif(const Bytes& b)
 {
-    size_t at = 13;
-    if (b.Has(10, 1) && (b.data[10] & 0x80))
-        at += 3u << ((b.data[10] & 7) + 1);
-    auto skipBlocks = [&](size_t& p) {
-        while (b.Has(p, 1) && b.data[p] != 0)
-            p += 1 + b.data[p];
-        ++p;
-    };
-    while (b.Has(at, 1)) {
-        const uint8_t kind = b.data[at];
-        if (kind == 0x2C) {
-            if (!b.Has(at, 11))
-                return std::nullopt;
-            const Size size = Sized(b.Le16(at + 5), b.Le16(at + 7));
-            // An empty frame would still get one pixel written.
-            if (size.area == 0)
-                return std::nullopt;
-            const uint8_t flags = b.data[at + 9];
-            at += 10;
-            if (flags & 0x80)
-                at += 3u << ((flags & 7) + 1);
-            if (!b.Has(at, 1) || !GifCodesAreSafe(b, at + 1, b.data[at]))
-                return std::nullopt;
-            return size;
-        }
-        if (kind == 0x21) {
-            if (b.Has(at + 1, 1) && b.data[at + 1] == 0xF9) {
-                at += 8;
-            } else {
-                at += 2;
-                skipBlocks(at);
-            }
-        } else if (kind == 0x3B) {
-            return std::nullopt;
-        } else {
-            ++at;
-        }
-    }
-    return std::nullopt;
+    const std::optional<GifFrame> frame = FirstGifFrame(b);
+    // An empty frame would still get one pixel written.
+    if (!frame || frame->size.area == 0)
+        return std::nullopt;
+    if (WalkGifCodes(b, *frame) == GifCodes::Unsafe)
+        return std::nullopt;
+    return frame->size;
+}
+
+bool GifFrameIsFilled(const Bytes& b)
+{
+    const std::optional<GifFrame> frame = FirstGifFrame(b);
+    return frame && WalkGifCodes(b, *frame) == GifCodes::Filled;
 }
 
 std::optional<Size> SizeFor(wxBitmapType type, const Bytes& b)
@@ -395,6 +514,58 @@ std::optional<Size> SizeFor(wxBitmapType type, const Bytes& b)
     }
 }
 
+// Checks, once the image has been sized, that the data holds all its decoder
+// will read where that decoder would not notice it running short.
+bool HoldsWholeImage(wxBitmapType type, const Bytes& b)
+{
+    switch (type) {
+    case wxBITMAP_TYPE_PCX:
+        return PcxRowsAreWhole(b);
+    case wxBITMAP_TYPE_PNM:
+        return PnmSamplesAreWhole(b);
+    case wxBITMAP_TYPE_GIF:
+        return GifFrameIsFilled(b);
+    default:
+        return true;
+    }
+}
+
+// A memory stream that notes how its reader met the end of the data.
+class WatchedMemoryStream : public wxMemoryInputStream {
+public:
+    using wxMemoryInputStream::wxMemoryInputStream;
+
+    bool askedPastEnd = false;  // a read wanted more bytes than were left
+    bool foundNothing = false;  // a read found no byte left at all
+
+protected:
+    size_t OnSysRead(void* buffer, size_t count) override
+    {
+        const size_t got = wxMemoryInputStream::OnSysRead(buffer, count);
+        askedPastEnd |= got < count;
+        foundNothing |= got == 0 && count != 0;
+        return got;
+    }
+};
+
+// The PCX and TGA readers ask for exactly the bytes they still need and use
+// whatever a short read left in their buffers. The JPEG one reads ahead in
+// blocks and, finding nothing left, hands its decoder an end marker, after
+// which the rest of the picture is painted grey. The other decoders fail by
+// themselves or were checked before.
+bool RanOutOfData(wxBitmapType type, const WatchedMemoryStream& stream)
+{
+    switch (type) {
+    case wxBITMAP_TYPE_PCX:
+    case wxBITMAP_TYPE_TGA:
+        return stream.askedPastEnd;
+    case wxBITMAP_TYPE_JPEG:
+        return stream.foundNothing;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::vector<ImageClaim> PeekImageClaims(const uint8_t* data, size_t size)
@@ -421,6 +592,39 @@ std::vector<ImageClaim> PeekImageClaims(const uint8_t* data, size_t size)
     return claims;
 }
 
+namespace {
+
+// What the claim's decoder holds for each pixel it claims.
+DecodeRate RateFor(const ImageClaim& claim, const uint8_t* data, size_t size)
+{
+    switch (claim.type) {
+    case wxBITMAP_TYPE_PNG:
+        return decode_rate::kPng;
+    case wxBITMAP_TYPE_JPEG:
+        return decode_rate::kJpeg;
+    case wxBITMAP_TYPE_TIFF:
+        return decode_rate::kTiff;
+    case wxBITMAP_TYPE_GIF:
+        return decode_rate::kGif;
+    case wxBITMAP_TYPE_PCX:
+        return decode_rate::kPcx;
+    case wxBITMAP_TYPE_PNM:
+        return decode_rate::kPnm;
+    case wxBITMAP_TYPE_TGA: {
+        // The whole picture at the header's depth, beside RGB and alpha.
+        const uint64_t depth = size > 16 ? data[16] / 8 : 0;
+        return {std::max(decode_rate::kTgaBesidesData + depth, decode_rate::kBmp.peak), decode_rate::kFrame.kept};
+    }
+    case wxBITMAP_TYPE_ICO:
+    case wxBITMAP_TYPE_CUR:
+        return decode_rate::kIcon;
+    default:
+        return decode_rate::kBmp;
+    }
+}
+
+}  // namespace
+
 ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBudget& budget, wxImage& image)
 {
     image = wxImage();
@@ -429,17 +633,23 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         return ImageDecodeStatus::Unreadable;
     // wxImage tries the handlers in turn and a failed one frees what it took
     // before the next starts, so the largest of them is what may be held.
-    uint64_t area = 0;
+    uint64_t peak = 0, kept = 0;
     for (const ImageClaim& claim : claims) {
         // wxImage, and decoders before it, compute width x height x 3 in int.
         if (claim.height != 0 && claim.width > uint64_t(INT_MAX) / 3 / claim.height)
             return ImageDecodeStatus::TooLarge;
-        area = std::max(area, claim.area);
+        const DecodeRate rate = RateFor(claim, data, size);
+        if (claim.area > UINT64_MAX / rate.peak)
+            return ImageDecodeStatus::TooLarge;
+        peak = std::max(peak, claim.area * rate.peak);
+        kept = std::max(kept, claim.width * claim.height * rate.kept);
     }
-    if (!budget.Charge(area, 1))
+    if (!budget.ChargeBytes(peak, std::min(kept, peak)))
         return ImageDecodeStatus::TooLarge;
     std::vector<uint8_t> still;
     for (const ImageClaim& claim : claims) {
+        if (!HoldsWholeImage(claim.type, Bytes{data, size}))
+            continue;
         const uint8_t* bytes = data;
         if (claim.type == wxBITMAP_TYPE_GIF && size >= 6) {
             // Marked as a still picture, the decoder stops after the first
@@ -449,9 +659,12 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
             std::memcpy(still.data() + 3, "87a", 3);
             bytes = still.data();
         }
-        wxMemoryInputStream stream(bytes, size);
-        if (image.LoadFile(stream, claim.type, -1))
-            return ImageDecodeStatus::Ok;
+        WatchedMemoryStream stream(bytes, size);
+        if (image.LoadFile(stream, claim.type, -1)) {
+            if (!RanOutOfData(claim.type, stream))
+                return ImageDecodeStatus::Ok;
+            image = wxImage();
+        }
     }
     image = wxImage();
     return ImageDecodeStatus::Unreadable;

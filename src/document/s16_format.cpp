@@ -9,6 +9,7 @@
 #include <new>
 
 #include "document/byte_buffer.h"
+#include "document/frame_allocation.h"
 #include "document/pixel16.h"
 #include "document/s32_format.h"
 #include "document/sprite_document.h"
@@ -256,8 +257,15 @@ void DecodeS16Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
                 }
             }
         }
-        if (!budget.Charge(entry.width, entry.height)) {
-            result.error = FrameTooLarge(i, entry.width, entry.height);
+        if (!budget.Charge(entry.width, entry.height, decode_rate::kFrame)) {
+            if (budget.FitsAlone(entry.width, entry.height, decode_rate::kFrame)) {
+                uint64_t total = 0;
+                for (const FrameEntry& e : table)
+                    total += uint64_t(e.width) * e.height;
+                result.error = FramesTogetherTooLarge(total, budget);
+            } else {
+                result.error = FrameTooLarge(i, entry.width, entry.height);
+            }
             return;
         }
         // Raw data was checked to cover the whole frame; coded lines may

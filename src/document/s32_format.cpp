@@ -1,17 +1,20 @@
 #include "document/s32_format.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/frame_allocation.h"
 
 namespace {
 
 constexpr uint32_t kFlagS32 = 4;
 constexpr size_t kMaxFrames = 65535;
 constexpr uint64_t kMaxOffset = UINT32_MAX;
+constexpr uint64_t kTrimEvery = uint64_t(64) << 20;  // bytes the decoder has been through
 
 uint32_t LoadBigU32(const uint8_t* p)
 {
@@ -29,6 +32,21 @@ bool ReadPngSize(const uint8_t* png, size_t length, uint32_t& width, uint32_t& h
     width = LoadBigU32(png + 16);
     height = LoadBigU32(png + 20);
     return width != 0 && height != 0;
+}
+
+// All frames' pixels as their PNG headers give them, for the message when
+// they don't fit together; a frame that can't be sized counts nothing.
+uint64_t TotalPixels(const std::vector<uint32_t>& offsets, const uint8_t* data, size_t size)
+{
+    uint64_t total = 0;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const uint64_t start = offsets[i];
+        const uint64_t end = i + 1 < offsets.size() ? offsets[i + 1] : uint64_t(size);
+        uint32_t width = 0, height = 0;
+        if (start < end && end <= size && ReadPngSize(data + start, size_t(end - start), width, height))
+            total += uint64_t(width) * height;
+    }
+    return total;
 }
 
 void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,
@@ -61,6 +79,7 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
     }
 
     result.frames.reserve(count);
+    uint64_t sinceTrim = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Decoding frames")) {
             result.error = "Cancelled.";
@@ -80,8 +99,11 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
             result.error = wxString::Format("Could not read the PNG for frame %u.", i);
             return;
         }
-        if (!budget.Charge(width, height)) {
-            result.error = wxString::Format("Frame %u is too large to load (%ux%u pixels).", i, width, height);
+        if (!budget.Charge(width, height, decode_rate::kPng)) {
+            if (budget.FitsAlone(width, height, decode_rate::kPng))
+                result.error = FramesTogetherTooLarge(TotalPixels(offsets, data, size), budget);
+            else
+                result.error = wxString::Format("Frame %u is too large to load (%ux%u pixels).", i, width, height);
             return;
         }
         wxMemoryInputStream stream(png, length);
@@ -91,6 +113,15 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
             return;
         }
         AppendFrame(result.frames, image);
+        // The decoder's RGBA rows are freed between frames that stay; once
+        // glibc's mmap threshold has grown they sit as holes in the heap, a
+        // quarter again of every frame. Their pages go back now and then: a
+        // trim after every frame would cost more than the decoding.
+        sinceTrim += uint64_t(width) * height * decode_rate::kPng.peak;
+        if (sinceTrim >= kTrimEvery) {
+            malloc_trim(0);
+            sinceTrim = 0;
+        }
     }
     result.ok = true;
 }

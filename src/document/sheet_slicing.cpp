@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "document/byte_buffer.h"
+#include "document/frame_allocation.h"
 
 int MaxSlicePieces(int sheetWidth, int sheetHeight, int width, int height)
 {

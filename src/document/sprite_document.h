@@ -33,6 +33,15 @@ struct SpriteDocument {
     // before a user edit changes the frames.
     void PushUndo();
 
+    // Moves one snapshot between the stacks; false (nothing changed) when
+    // there is none. Both always leave the document modified.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return !undoStack.empty(); }
+    bool CanRedo() const { return !redoStack.empty(); }
+    // Forgets both histories, as a new or newly opened document has none.
+    void ClearHistory();
+
     bool IsFrameInvalid(size_t index) const;
 
     // Whole S16 file of the frames in the given 16-bit layout.

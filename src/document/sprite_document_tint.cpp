@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "document/byte_buffer.h"
+#include "document/frame_allocation.h"
 #include "document/sprite_document.h"
 #include "tint/tint_image.h"
 

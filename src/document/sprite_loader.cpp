@@ -5,12 +5,10 @@
 
 #include <wx/log.h>
 
-#include "document/background_format.h"
-#include "document/bmp_sheet_format.h"
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
+#include "document/frame_allocation.h"
 #include "document/image_header_size.h"
-#include "document/s16_format.h"
-#include "document/s32_format.h"
+#include "document/sprite_formats.h"
 
 namespace {
 
@@ -64,9 +62,9 @@ SpriteLoadResult Load(const wxString& path, const ProgressCallback& progress)
 {
     SpriteLoadResult result;
     DecodeBudget budget;
-    const int code = SpriteReaderCodeForPath(path);
-    if (code == 4) {
-        LoadBmpSheet(result, path, progress, budget);
+    const SpriteFormatEntry* format = SpriteFormatEntryForPath(path);
+    if (format && format->load) {
+        format->load(result, path, progress, budget);
         return result;
     }
 
@@ -75,22 +73,10 @@ SpriteLoadResult Load(const wxString& path, const ProgressCallback& progress)
         result.error = error;
         return result;
     }
-    switch (code) {
-    case 1:
-    case 2:
-        DecodeS16(result, file.data.get(), file.size, progress, budget);
-        break;
-    case 3:
-        DecodeS32(result, file.data.get(), file.size, progress, budget);
-        break;
-    case 5:
-    case 6:
-        DecodeBackground(result, file.data.get(), file.size, progress, budget);
-        break;
-    default:
+    if (format)
+        format->decode(result, file.data.get(), file.size, progress, budget);
+    else
         LoadOrdinaryImage(result, file, progress, budget);
-        break;
-    }
     return result;
 }
 
@@ -105,21 +91,8 @@ SpriteLoadResult Failure(const char* message)
 
 int SpriteReaderCodeForPath(const wxString& path)
 {
-    const int dot = path.Find('.', true);
-    const wxString ext = (dot == wxNOT_FOUND ? path : path.Mid(size_t(dot) + 1)).Lower();
-    if (ext == "s16")
-        return 1;
-    if (ext == "c16")
-        return 2;
-    if (ext == "s32")
-        return 3;
-    if (ext == "bmp")
-        return 4;
-    if (ext == "blk")
-        return 5;
-    if (ext == "blk32")
-        return 6;
-    return 0;
+    const SpriteFormatEntry* format = SpriteFormatEntryForPath(path);
+    return format ? format->format : 0;
 }
 
 SpriteLoadResult LoadSpriteFile(const wxString& path, const ProgressCallback& progress)

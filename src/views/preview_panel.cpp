@@ -10,12 +10,12 @@
 #include "views/theme_palette.h"
 
 wxBEGIN_EVENT_TABLE(PreviewPanel, wxPanel)
-    EVT_BUTTON(PreviewPanel::ID_PLAY, PreviewPanel::OnPlay)
-    EVT_BUTTON(PreviewPanel::ID_PREV_FRAME, PreviewPanel::OnPrev)
-    EVT_BUTTON(PreviewPanel::ID_NEXT_FRAME, PreviewPanel::OnNext)
-    EVT_BUTTON(PreviewPanel::ID_SLOWER, PreviewPanel::OnSlower)
-    EVT_BUTTON(PreviewPanel::ID_FASTER, PreviewPanel::OnFaster)
-    EVT_TIMER(PreviewPanel::ID_PLAY_TIMER, PreviewPanel::OnTimer)
+    EVT_BUTTON(ID_PLAY, PreviewPanel::OnPlay)
+    EVT_BUTTON(ID_PREV_FRAME, PreviewPanel::OnPrev)
+    EVT_BUTTON(ID_NEXT_FRAME, PreviewPanel::OnNext)
+    EVT_BUTTON(ID_SLOWER, PreviewPanel::OnSlower)
+    EVT_BUTTON(ID_FASTER, PreviewPanel::OnFaster)
+    EVT_TIMER(ID_PLAY_TIMER, PreviewPanel::OnTimer)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -49,6 +49,13 @@ PreviewPanel::PreviewPanel(wxWindow* parent, const std::vector<wxImage>* frameLi
 
     prevButton = MakeButton(ID_PREV_FRAME, "Prev", "Previous frame");
     playButton = MakeButton(ID_PLAY, "Play", "Play");
+    // As wide as its wider label, so the bar stays put when Play becomes Pause.
+    playButton->SetLabel("Pause");
+    playButton->InvalidateBestSize();
+    const int pauseWidth = playButton->GetBestSize().x;
+    playButton->SetLabel("Play");
+    playButton->InvalidateBestSize();
+    playButton->SetMinSize(wxSize(std::max(pauseWidth, playButton->GetBestSize().x), -1));
     nextButton = MakeButton(ID_NEXT_FRAME, "Next", "Next frame");
     slowerButton = MakeButton(ID_SLOWER, "Slower", "Decrease playback speed");
     fasterButton = MakeButton(ID_FASTER, "Faster", "Increase playback speed");

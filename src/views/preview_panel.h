@@ -8,6 +8,8 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "views/playback_ids.h"
+
 class PreviewCanvas;
 class wxButton;
 class wxStaticText;
@@ -24,13 +26,6 @@ wxString PreviewFpsLabel(int fpsStep);
 // Right pane: the canvas above the playback bar.
 class PreviewPanel : public wxPanel {
 public:
-    static constexpr int ID_PREV_FRAME = 6200;
-    static constexpr int ID_PLAY = 6201;
-    static constexpr int ID_NEXT_FRAME = 6202;
-    static constexpr int ID_SLOWER = 6203;
-    static constexpr int ID_FASTER = 6204;
-    static constexpr int ID_PLAY_TIMER = 6205;
-
     PreviewPanel(wxWindow* parent, const std::vector<wxImage>* frames);
     ~PreviewPanel() override;
 

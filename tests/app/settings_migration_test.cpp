@@ -187,6 +187,13 @@ struct MigrationCase {
     const Values* readsThrough;  // what the returned settings object reads
 };
 
+// Names the case in test names and failure messages; the toolkit's default
+// would print the case's bytes, pointers included, which change every build.
+void PrintTo(const MigrationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const Values kNone;
 
 const MigrationCase kCases[] = {
@@ -325,13 +332,15 @@ TEST_P(SettingsMigration, MovesOrKeepsOlderSettings)
     EXPECT_TRUE(FileText(target).Contains("Where=here")) << target;
     config.reset();
 
-    // Nothing but the settings file is left in its folder.
+    // Nothing but the settings file (and the writes' lock file) is left in
+    // its folder.
     const wxString dir = wxFileName(path).GetPath();
     if (wxDirExists(dir)) {
         wxDir listing(dir);
         wxString name;
         for (bool more = listing.GetFirst(&name); more; more = listing.GetNext(&name))
-            EXPECT_EQ(name, "preferences.ini") << "left behind in the settings folder";
+            EXPECT_TRUE(name == "preferences.ini" || name == "preferences.ini.lock")
+                << name << " left behind in the settings folder";
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -139,8 +140,10 @@ TEST(BackgroundWriter, ThreeHundredByTwoHundredFrameAsBlk)
     EXPECT_EQ(U16At(bytes, 4), 3);
     EXPECT_EQ(U16At(bytes, 6), 2);
     EXPECT_EQ(U16At(bytes, 8), 6);
+    // The game reads a tile at its offset + 4: the data sits right after the
+    // 58-byte header and table, the first offset reads 54.
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(U32At(bytes, 10 + 8 * i), 58 + i * 32768) << i;
+        EXPECT_EQ(U32At(bytes, 10 + 8 * i), 54 + i * 32768) << i;
         EXPECT_EQ(U16At(bytes, 14 + 8 * i), 128) << i;
         EXPECT_EQ(U16At(bytes, 16 + 8 * i), 128) << i;
     }
@@ -158,6 +161,18 @@ TEST(BackgroundWriter, ThreeHundredByTwoHundredFrameAsBlk)
     EXPECT_EQ(tilePixel(5, 44, 0), 0);
     EXPECT_EQ(tilePixel(5, 0, 72), 0);
     EXPECT_EQ(tilePixel(5, 127, 127), 0);
+}
+
+TEST(BackgroundWriter, Blk32OffsetsAreWhereEachPngStarts)
+{
+    const std::vector<uint8_t> bytes = Encode(PatternFrame(300, 200), true, 0);
+    ASSERT_GT(bytes.size(), 58u);
+    EXPECT_EQ(U32At(bytes, 10), 58u);
+    for (size_t i = 0; i < 6; ++i) {
+        const uint32_t at = U32At(bytes, 10 + 8 * i);
+        ASSERT_LT(at + 8, bytes.size()) << i;
+        EXPECT_EQ(std::memcmp(bytes.data() + at, "\x89PNG\r\n\x1a\n", 8), 0) << i;
+    }
 }
 
 TEST(BackgroundWriter, TileGridAndPaddingFlag)
@@ -376,6 +391,29 @@ TEST(BackgroundReader, BlkReadsPixelsAfterTheTableWhateverTheOffsets)
     ExpectPixel(image, 1, 1, 0, 0, 255, 255);
 }
 
+// Files saved before BLK offsets were stored as the game expects hold each
+// tile's own position; they read exactly as the files written now.
+TEST(BackgroundReader, BlkWithAbsoluteOffsetsStillOpens)
+{
+    const wxImage frame = PatternFrame(300, 200);
+    const std::vector<uint8_t> current = Encode(frame, false, 0);
+    std::vector<uint8_t> old = current;
+    for (size_t i = 0; i < 6; ++i) {
+        const uint32_t absolute = uint32_t(58 + i * 32768);
+        for (int k = 0; k < 4; ++k)
+            old[10 + 8 * i + size_t(k)] = uint8_t(absolute >> (8 * k));
+    }
+    ASSERT_NE(old, current);
+    const SpriteLoadResult now = Decode(current), before = Decode(old);
+    ASSERT_TRUE(before.ok) << before.error;
+    ASSERT_TRUE(now.ok) << now.error;
+    const wxImage &a = now.frames.at(0), &b = before.frames.at(0);
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    const size_t pixels = size_t(a.GetWidth()) * size_t(a.GetHeight());
+    EXPECT_EQ(std::memcmp(a.GetData(), b.GetData(), pixels * 3), 0);
+    EXPECT_EQ(std::memcmp(a.GetAlpha(), b.GetAlpha(), pixels), 0);
+}
+
 TEST(BackgroundReader, TilesFewerOrMoreThanTheGrid)
 {
     const wxImage red = [] {
@@ -500,12 +538,12 @@ TEST(BackgroundReader, ChargesTheWholeImageBeforeMakingIt)
     AppendEntry(b, 0, 128, 128);
     b.resize(b.size() + 32768, 0);
 
-    DecodeBudget tight(2560 * 2560 - 1);
+    DecodeBudget tight(2560 * 2560 * 4 - 1);
     const SpriteLoadResult refused = Decode(b, tight);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, "The background is too large to open.");
 
-    DecodeBudget enough(2560 * 2560 + 5);
+    DecodeBudget enough(2560 * 2560 * 4 + 5);
     SpriteLoadResult loaded;
     DecodeBackground(loaded, b.data(), b.size(), {}, enough);
     ASSERT_TRUE(loaded.ok) << loaded.error;
@@ -535,6 +573,26 @@ TEST(BackgroundReader, RefusesAPngTileThatClaimsTooManyPixels)
     const SpriteLoadResult result = Decode(b);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Background tile 0 is too large to open.");
+}
+
+// PNG tiles are charged as they are decoded, though each is freed once
+// placed: later huge tiles run out of allowance instead of being decoded
+// one after another.
+TEST(BackgroundReader, PngTilesAreCharged)
+{
+    wxImage big(600, 600);
+    big.SetRGB(wxRect(0, 0, 600, 600), 9, 9, 9);
+    const std::vector<uint8_t> b = Blk32Of(1, 3, {PatternFrame(4, 4), big, big});
+    // A tile needs 8 bytes a pixel while wx decodes it and keeps 4.
+    const uint64_t background = 4 * 12 * 4, tile0 = 16 * 4, tile = 600 * 600 * 4;
+    const SpriteLoadResult refused = Decode(b, DecodeBudget(background + tile0 + tile + 2 * tile - 1));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "Background tile 2 is too large to open.");
+    DecodeBudget enough(background + tile0 + 3 * tile);
+    SpriteLoadResult loaded;
+    DecodeBackground(loaded, b.data(), b.size(), {}, enough);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(enough.Remaining(), tile);
 }
 
 TEST(BackgroundReader, CancelDuringTiles)

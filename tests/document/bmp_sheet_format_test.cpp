@@ -139,18 +139,20 @@ TEST_F(BmpSheet, WriterLaysOutCellsAndTheHed)
 
 TEST_F(BmpSheet, WriterKeysTransparencyAndKeepsNearBlackOpaque)
 {
-    wxImage frame = Solid(4, 1, 200, 100, 50);
+    wxImage frame = Solid(6, 1, 200, 100, 50);
     frame.SetAlpha(1, 0, 100);
     frame.SetRGB(1, 0, 255, 255, 255);
     frame.SetRGB(2, 0, 0, 0, 0);
     frame.SetRGB(3, 0, 7, 3, 7);
+    frame.SetAlpha(4, 0, 128);  // the lowest opaque alpha, as in the 16-bit writers
+    frame.SetAlpha(5, 0, 127);
     const wxString path = PathOf("keys.bmp");
     Save({frame}, path);
 
     wxImage sheet;
     ASSERT_TRUE(sheet.LoadFile(path, wxBITMAP_TYPE_BMP));
-    const int expected[4][3] = {{206, 101, 49}, {0, 0, 0}, {8, 4, 8}, {8, 4, 8}};
-    for (int x = 0; x < 4; ++x) {
+    const int expected[6][3] = {{206, 101, 49}, {0, 0, 0}, {8, 4, 8}, {8, 4, 8}, {206, 101, 49}, {0, 0, 0}};
+    for (int x = 0; x < 6; ++x) {
         EXPECT_EQ(sheet.GetRed(x, 0), expected[x][0]) << x;
         EXPECT_EQ(sheet.GetGreen(x, 0), expected[x][1]) << x;
         EXPECT_EQ(sheet.GetBlue(x, 0), expected[x][2]) << x;
@@ -162,6 +164,8 @@ TEST_F(BmpSheet, WriterKeysTransparencyAndKeepsNearBlackOpaque)
     EXPECT_EQ(read.GetAlpha(1, 0), 0);
     EXPECT_EQ(read.GetAlpha(2, 0), 255);
     EXPECT_EQ(read.GetAlpha(3, 0), 255);
+    EXPECT_EQ(read.GetAlpha(4, 0), 255);
+    EXPECT_EQ(read.GetAlpha(5, 0), 0);
 }
 
 TEST_F(BmpSheet, WriterRefusals)
@@ -380,6 +384,28 @@ TEST_F(BmpSheet, HedDecidesHowTheSheetIsCut)
             EXPECT_EQ(cut.frames[k].GetAlpha()[p], 0) << k;
 }
 
+// A sheet 7 pixels wide holds two whole columns of 3-pixel cells; the
+// partial third column is never a frame of its own.
+TEST_F(BmpSheet, ThePartialColumnIsNotCut)
+{
+    wxImage sheet(7, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x)
+            sheet.SetRGB(x, y, uint8_t(100 + 10 * ((y / 2) * 3 + x / 3)), 50, 50);
+    const wxString path = PathOf("partial.bmp");
+    ASSERT_TRUE(sheet.SaveFile(path, wxBITMAP_TYPE_BMP));
+    WriteBytes(PathOf("partial.hed"), Hed(3, 2, 3));
+    const SpriteLoadResult result = LoadSpriteFile(path, {});
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.frames.size(), 3u);
+    const int reds[3] = {100, 110, 130};  // frame 2 is row 1, column 0
+    for (size_t k = 0; k < 3; ++k)
+        for (const wxPoint p : {wxPoint(0, 0), wxPoint(2, 1)}) {
+            EXPECT_EQ(result.frames[k].GetRed(p.x, p.y), reds[k]) << k;
+            EXPECT_EQ(result.frames[k].GetAlpha(p.x, p.y), 255) << k;
+        }
+}
+
 TEST_F(BmpSheet, ReaderChargesTheFramesAndCanBeCancelled)
 {
     wxImage sheet(8, 8);
@@ -388,15 +414,16 @@ TEST_F(BmpSheet, ReaderChargesTheFramesAndCanBeCancelled)
     ASSERT_TRUE(sheet.SaveFile(path, wxBITMAP_TYPE_BMP));
     WriteBytes(PathOf("budget.hed"), Hed(4, 4, 1000));
 
-    // The 8 x 8 sheet itself is charged first, then the frames.
-    DecodeBudget tight(64 + 1000 * 16 - 1);
+    // The 8 x 8 sheet itself is charged first (it keeps 4 bytes a pixel),
+    // then the frames.
+    DecodeBudget tight((64 + 1000 * 16) * 4 - 1);
     SpriteLoadResult refused;
     LoadBmpSheet(refused, path, {}, tight);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, "The .hed file asks for more frames than can be loaded.");
     EXPECT_TRUE(refused.frames.empty());
 
-    DecodeBudget enough(64 + 1000 * 16);
+    DecodeBudget enough((64 + 1000 * 16) * 4);
     SpriteLoadResult loaded;
     LoadBmpSheet(loaded, path, {}, enough);
     ASSERT_TRUE(loaded.ok) << loaded.error;
@@ -415,4 +442,16 @@ TEST_F(BmpSheet, ReaderChargesTheFramesAndCanBeCancelled)
     EXPECT_EQ(cancelled.error, "Cancelled.");
     // The first call's answer is ignored: loading the image cannot be cancelled.
     EXPECT_EQ(messages, (std::vector<wxString>{"0/0 Loading image", "0/1000 Slicing frames", "1/1000 Slicing frames"}));
+}
+
+TEST(HedPath, ReplacesOnlyTheLastExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/sprites/walk.bmp", "/sprites/walk.hed"},
+        {"/sprites/walk.BMP", "/sprites/walk.hed"},
+        {"/sprites/walk", "/sprites/walk.hed"},
+        {"/sprites/a.b.bmp", "/sprites/a.b.hed"},
+    };
+    for (const auto& [path, hed] : cases)
+        EXPECT_EQ(HedPathFor(path), hed) << path;
 }

@@ -22,11 +22,11 @@ using spritetest::SameFrame;
 
 namespace {
 
-SpriteLoadResult Decode(const std::vector<uint8_t>& bytes, uint64_t budgetPixels = DecodeBudget::kDefaultPixels,
+SpriteLoadResult Decode(const std::vector<uint8_t>& bytes, uint64_t budgetBytes = DecodeBudget::kDefaultBytes,
                         const ProgressCallback& progress = {})
 {
     SpriteLoadResult result;
-    DecodeBudget budget(budgetPixels);
+    DecodeBudget budget(budgetBytes);
     DecodeS16(result, bytes.data(), bytes.size(), progress, budget);
     return result;
 }
@@ -253,7 +253,7 @@ TEST(S16Format, MalformedFilesFailWithTheirMessage)
         const char* what;
         std::vector<uint8_t> bytes;
         const char* error;
-        uint64_t budget = DecodeBudget::kDefaultPixels;
+        uint64_t budget = DecodeBudget::kDefaultBytes;
     };
     const Case cases[] = {
         {"five bytes", {1, 0, 0, 0, 1}, "File is too small to contain a sprite header."},
@@ -270,9 +270,6 @@ TEST(S16Format, MalformedFilesFailWithTheirMessage)
         {"22 bytes claiming 26754 x 26754", Bytes().U32(1).U16(1).U32(14).U16(26754).U16(26754).Raw(rawPixels).b,
          "Frame 0 pixel data runs past the end of the file."},
         {"shared lines claiming 60000 x 60000", sharedHuge.b, "Frame 0 is too large to load (60000x60000 pixels)."},
-        {"frames over the load's budget",
-         Bytes().U32(1).U16(2).U32(22).U16(2).U16(1).U32(22).U16(2).U16(1).Raw(rawPixels).b,
-         "Frame 1 is too large to load (2x1 pixels).", 3},
         {"line offset past the end", Bytes().U32(3).U16(1).U32(18).U16(4).U16(2).U32(500).U16(0).U16(0).b,
          "Frame 0 line 1 is malformed."},
         {"line starting on the last byte", Bytes().U32(3).U16(1).U32(18).U16(4).U16(2).U32(20).U16(0).Raw({0}).b,
@@ -289,6 +286,53 @@ TEST(S16Format, MalformedFilesFailWithTheirMessage)
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error.ToStdString(), c.error);
     }
+}
+
+// C16 frames of the given sizes whose lines all share one end tag: big
+// frames from a few bytes.
+std::vector<uint8_t> SharedLineC16(const std::vector<std::pair<uint16_t, uint16_t>>& sizes)
+{
+    uint32_t line = 6;
+    for (const auto& [w, h] : sizes)
+        line += 8 + 4 * (h - 1u);
+    Bytes b;
+    b.U32(3).U16(uint16_t(sizes.size()));
+    for (const auto& [w, h] : sizes) {
+        b.U32(line).U16(w).U16(h);
+        for (int y = 1; y < h; ++y)
+            b.U32(line);
+    }
+    return b.U16(0).b;
+}
+
+// Frames are charged 4 bytes a pixel. One frame past the whole allowance is
+// named; frames that fit alone but not together are reported as a whole.
+TEST(S16Format, BudgetNamesTheFrameOrTheWhole)
+{
+    const uint64_t budget = 10'000'000;  // 2.5 megapixels of frames
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint16_t, uint16_t>> sizes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"one frame over it all", {{1000, 1000}, {2000, 2000}}, "Frame 1 is too large to load (2000x2000 pixels)."},
+        {"frames over it together", {{1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000}},
+         "The frames together are too large to load (4.0 megapixels; the limit is 2.5 megapixels)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SpriteLoadResult result = Decode(SharedLineC16(c.sizes), budget);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.ToStdString(), c.error);
+    }
+    const SpriteLoadResult fits = Decode(SharedLineC16({{1000, 1000}, {1000, 1500}}), budget);
+    ASSERT_TRUE(fits.ok) << fits.error.ToStdString();
+    EXPECT_EQ(fits.frames.size(), 2u);
+
+    // At the program's own allowance the limit reads 268.4 megapixels.
+    EXPECT_EQ(FramesTogetherTooLarge(1100 * 512 * 512, DecodeBudget()).ToStdString(),
+              "The frames together are too large to load (288.4 megapixels; the limit is 268.4 megapixels).");
 }
 
 TEST(S16Format, LinesEndEarlyRunPastTheRowOrStopAtTheWidth)
@@ -402,44 +446,9 @@ TEST(S16Format, ReportsProgressAndStopsWhenCancelled)
                                                    std::string("1/3 ") + encodeMessage}));
 
         calls.clear();
-        const SpriteLoadResult result = Decode(EncodeWith(format, frames, 0), DecodeBudget::kDefaultPixels, stopAtSecond);
+        const SpriteLoadResult result = Decode(EncodeWith(format, frames, 0), DecodeBudget::kDefaultBytes, stopAtSecond);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, "Cancelled.");
         EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Decoding frames", "1/3 Decoding frames"}));
     }
-}
-
-// Writes the fuzz seeds from our writers' output when asked (see FuzzSeedFolder).
-TEST(S16Format, FuzzSeeds)
-{
-    const std::filesystem::path dir = FuzzSeedFolder("s16");
-    if (dir.empty())
-        GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
-    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) { WriteSeed(dir, name, bytes); };
-    std::mt19937 rng(99);
-    const std::vector<wxImage> small = {TwoByTwo(), RandomFrame(5, 3, rng), RandomFrame(1, 7, rng)};
-    wxImage sprite(12, 10, true);
-    sprite.InitAlpha();
-    for (int y = 2; y < 8; ++y)
-        for (int x = 3; x < 11 - y % 3; ++x) {
-            sprite.SetRGB(x, y, uint8_t(20 * x), uint8_t(25 * y), 128);
-            sprite.SetAlpha(x, y, 255);
-        }
-    for (int is555 : {0, 1}) {
-        const std::string layout = is555 ? "555" : "565";
-        write("s16-2x2-" + layout, EncodeWith(SpriteFormatS16, {TwoByTwo()}, is555));
-        write("c16-2x2-" + layout, EncodeWith(SpriteFormatC16, {TwoByTwo()}, is555));
-        write("s16-three-" + layout, EncodeWith(SpriteFormatS16, small, is555));
-        write("c16-three-" + layout, EncodeWith(SpriteFormatC16, small, is555));
-        write("c16-sprite-" + layout, EncodeWith(SpriteFormatC16, {sprite, sprite}, is555));
-    }
-    std::vector<uint8_t> cut = EncodeWith(SpriteFormatC16, small, 0);
-    cut.resize(cut.size() / 2);
-    write("c16-cut", cut);
-    write("empty-c16", Bytes().U32(2).U16(0).b);
-    write("s16-555-top-bit", Bytes().U32(0).U16(1).U32(14).U16(2).U16(1).U16(0x8000).U16(0x8421).b);
-    std::vector<uint8_t> s32;
-    wxString error;
-    ASSERT_TRUE(EncodeS32({RandomFrame(2, 3, rng)}, s32, error, {}));
-    write("s32-flagged", s32);
 }

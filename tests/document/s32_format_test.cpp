@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -19,11 +17,11 @@ using spritetest::SameFrame;
 
 namespace {
 
-SpriteLoadResult Decode(const std::vector<uint8_t>& bytes, uint64_t budgetPixels = DecodeBudget::kDefaultPixels,
+SpriteLoadResult Decode(const std::vector<uint8_t>& bytes, uint64_t budgetBytes = DecodeBudget::kDefaultBytes,
                         const ProgressCallback& progress = {})
 {
     SpriteLoadResult result;
-    DecodeBudget budget(budgetPixels);
+    DecodeBudget budget(budgetBytes);
     DecodeS32(result, bytes.data(), bytes.size(), progress, budget);
     return result;
 }
@@ -119,6 +117,41 @@ TEST(S32Format, FramesWithoutAlphaAreWrittenAndReadOpaque)
     EXPECT_EQ(back.frames[0].GetAlpha()[32 * 48 - 1], 255);
 }
 
+// A PNG frame needs 8 bytes a pixel while wx decodes it and keeps 4. One
+// frame past the whole allowance is named; frames that fit alone but not
+// together are reported as a whole, counted from every frame's PNG header.
+TEST(S32Format, BudgetChargesWhatThePngDecoderHolds)
+{
+    auto solid = [](int w, int h) {
+        wxImage image(w, h);
+        image.SetRGB(wxRect(0, 0, w, h), 40, 80, 120);
+        image.InitAlpha();
+        image.GetAlpha()[0] = 0;
+        return image;
+    };
+    const wxImage small = solid(1000, 1000), large = solid(1200, 1200);
+    const uint64_t budget = 10'000'000;  // 2.5 megapixels of frames
+    struct Case {
+        const char* what;
+        std::vector<wxImage> frames;
+        const char* error;
+    };
+    const Case cases[] = {
+        // 1200 x 1200 would fit at 4 bytes a pixel, not at the decoder's 8.
+        {"one frame over it all", {small, large}, "Frame 1 is too large to load (1200x1200 pixels)."},
+        {"frames over it together", {small, small, small},
+         "The frames together are too large to load (3.0 megapixels; the limit is 2.5 megapixels)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SpriteLoadResult result = Decode(Encode(c.frames), budget);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.ToStdString(), c.error);
+    }
+    const SpriteLoadResult fits = Decode(Encode({small}), budget);
+    ASSERT_TRUE(fits.ok) << fits.error.ToStdString();
+}
+
 TEST(S32Format, MalformedFilesFailWithTheirMessage)
 {
     std::mt19937 rng(8);
@@ -133,7 +166,7 @@ TEST(S32Format, MalformedFilesFailWithTheirMessage)
         const char* what;
         std::vector<uint8_t> bytes;
         const char* error;
-        uint64_t budget = DecodeBudget::kDefaultPixels;
+        uint64_t budget = DecodeBudget::kDefaultBytes;
     };
     const Case cases[] = {
         {"five bytes", {4, 0, 0, 0, 1}, "File is too small to contain an S32 header."},
@@ -152,8 +185,6 @@ TEST(S32Format, MalformedFilesFailWithTheirMessage)
          "Could not read the PNG for frame 0."},
         {"PNG cut short", OneFrameFile(cutPng), "Could not read the PNG for frame 0."},
         {"PNG claiming 50000 x 50000", OneFrameFile(hugePng), "Frame 0 is too large to load (50000x50000 pixels)."},
-        {"frames over the load's budget", Bytes().U32(4).U16(2).U32(22).U16(4).U16(4).U32(22 + uint32_t(png.size())).U16(4).U16(4).Raw(png).Raw(png).b,
-         "Frame 1 is too large to load (4x4 pixels).", 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,27 +263,8 @@ TEST(S32Format, ReportsProgressAndStopsWhenCancelled)
     EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Encoding frames", "1/3 Encoding frames"}));
 
     calls.clear();
-    const SpriteLoadResult result = Decode(Encode(frames), DecodeBudget::kDefaultPixels, stopAtSecond);
+    const SpriteLoadResult result = Decode(Encode(frames), DecodeBudget::kDefaultBytes, stopAtSecond);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Cancelled.");
     EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Decoding frames", "1/3 Decoding frames"}));
-}
-
-// Writes the fuzz seeds from our writer's output when asked (see FuzzSeedFolder).
-TEST(S32Format, FuzzSeeds)
-{
-    const std::filesystem::path dir = FuzzSeedFolder("s32");
-    if (dir.empty())
-        GTEST_SKIP() << "set QUORVEL_WRITE_FUZZ_SEEDS to the corpus folder to rewrite the seeds";
-    auto write = [&dir](const std::string& name, const std::vector<uint8_t>& bytes) { WriteSeed(dir, name, bytes); };
-    std::mt19937 rng(98);
-    write("one-2x2", Encode({RandomFrame(2, 2, rng)}));
-    write("three", Encode({RandomFrame(3, 5, rng), RandomFrame(1, 1, rng), RandomFrame(6, 2, rng, false)}));
-    wxImage grey(8, 8);
-    grey.SetRGB(wxRect(0, 0, 8, 8), 90, 90, 90);
-    write("opaque-grey", Encode({grey, grey}));
-    std::vector<uint8_t> cut = Encode({RandomFrame(4, 4, rng), RandomFrame(4, 4, rng)});
-    cut.resize(cut.size() * 3 / 4);
-    write("cut", cut);
-    write("empty", Bytes().U32(4).U16(0).b);
 }

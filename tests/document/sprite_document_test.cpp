@@ -21,23 +21,6 @@ void Edit(SpriteDocument& doc, unsigned char shade)
     doc.frames.push_back(Frame(shade));
 }
 
-// Undo and Redo as the main window's commands move snapshots.
-void Undo(SpriteDocument& doc)
-{
-    doc.redoStack.push_back(doc.frames);
-    doc.frames = doc.undoStack.back();
-    doc.undoStack.pop_back();
-    doc.modified = true;
-}
-
-void Redo(SpriteDocument& doc)
-{
-    doc.undoStack.push_back(doc.frames);
-    doc.frames = doc.redoStack.back();
-    doc.redoStack.pop_back();
-    doc.modified = true;
-}
-
 }  // namespace
 
 TEST(SpriteDocument, StartsEmptyAsS32In565)
@@ -45,7 +28,7 @@ TEST(SpriteDocument, StartsEmptyAsS32In565)
     SpriteDocument doc;
     EXPECT_TRUE(doc.frames.empty());
     EXPECT_TRUE(doc.path.empty());
-    EXPECT_EQ(doc.format, 3);
+    EXPECT_EQ(doc.format, SpriteFormatS32);
     EXPECT_EQ(doc.is555, 0);
     EXPECT_FALSE(doc.modified);
     EXPECT_TRUE(doc.undoStack.empty());
@@ -76,15 +59,48 @@ TEST(SpriteDocument, HistoryKeepsAtMostOneHundredSnapshots)
     EXPECT_EQ(doc.undoStack.front().size(), 1u);
 
     for (int i = 0; i < 100; ++i)
-        Undo(doc);
+        ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(doc.frames.size(), 1u);  // the state after the first edit
     EXPECT_EQ(doc.redoStack.size(), 100u);
     for (int i = 0; i < 100; ++i)
-        Redo(doc);
+        ASSERT_TRUE(doc.Redo());
     EXPECT_EQ(doc.frames.size(), 101u);
     EXPECT_EQ(doc.undoStack.size(), 100u);
     EXPECT_TRUE(doc.redoStack.empty());
     EXPECT_LE(doc.undoStack.size() + doc.redoStack.size(), 100u);
+}
+
+TEST(SpriteDocument, UndoAndRedoMoveOneSnapshotAndAlwaysMarkModified)
+{
+    SpriteDocument doc;
+    EXPECT_FALSE(doc.Undo());
+    EXPECT_FALSE(doc.Redo());
+    EXPECT_FALSE(doc.modified);  // nothing to move, nothing changed
+
+    Edit(doc, 1);
+    Edit(doc, 2);
+    doc.modified = false;  // as after a save
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_TRUE(doc.modified);
+    ASSERT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.frames[0].GetRed(0, 0), 1);
+    EXPECT_TRUE(doc.CanUndo());
+    EXPECT_TRUE(doc.CanRedo());
+
+    doc.modified = false;
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_TRUE(doc.modified);
+    ASSERT_EQ(doc.frames.size(), 2u);
+    EXPECT_EQ(doc.frames[1].GetRed(0, 0), 2);
+    EXPECT_FALSE(doc.CanRedo());
+
+    ASSERT_TRUE(doc.Undo());
+    Edit(doc, 3);  // a new edit drops what could be redone
+    EXPECT_FALSE(doc.Redo());
+    doc.ClearHistory();
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.CanRedo());
+    EXPECT_EQ(doc.frames.size(), 2u);
 }
 
 TEST(SpriteDocument, SnapshotsSharePixelDataWithTheFrames)

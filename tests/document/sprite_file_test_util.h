@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -117,23 +115,4 @@ inline unsigned char* UntouchedPixels(size_t bytes)
 }
 
 }  // namespace spritetest
-
-// The folder for one fuzz target's seeds when QUORVEL_WRITE_FUZZ_SEEDS names
-// the corpus (made when missing), else empty: the seeds are rewritten only
-// when asked, with
-// QUORVEL_WRITE_FUZZ_SEEDS=<repo>/fuzz/corpus document_tests --gtest_filter='*FuzzSeeds*'
-inline std::filesystem::path FuzzSeedFolder(const char* target)
-{
-    const char* root = std::getenv("QUORVEL_WRITE_FUZZ_SEEDS");
-    if (!root)
-        return {};
-    const std::filesystem::path dir = std::filesystem::path(root) / target;
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-inline void WriteSeed(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 

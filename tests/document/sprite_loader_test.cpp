@@ -9,7 +9,6 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "document/byte_buffer.h"
 #include "document/image_header_size.h"
 #include "document/scratch_dir.h"
 #include "document/sprite_file_test_util.h"
@@ -284,6 +283,54 @@ TEST(Loader, RefusesImagesTooLargeToHold)
     EXPECT_EQ(unlimited.Remaining(), UINT64_MAX);
 }
 
+// Each decoder is charged what it holds while it decodes, against 1 GiB:
+// a PNG 8 bytes a pixel, an icon 34 for each pixel of its image and mask.
+TEST(Loader, ChargesWhatEachDecoderHolds)
+{
+    auto png = [](uint32_t w, uint32_t h, uint8_t depth, uint8_t colour) {
+        std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        b.resize(33 + 64, 0);
+        PutBe32(b, 16, w);
+        PutBe32(b, 20, h);
+        b[24] = depth;
+        b[25] = colour;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        // 2^28 pixels fitted the old 4 bytes a pixel; wx holds 7 or 8.
+        {"16384 x 16384 one-bit PNG", png(16384, 16384, 1, 0), true},
+        {"11500 x 11500 PNG", png(11500, 11500, 8, 6), false},
+        {"11600 x 11600 PNG", png(11600, 11600, 8, 6), true},
+        {"8000 x 8000 PNG", png(8000, 8000, 8, 6), false},
+        {"4000 x 4000 icon", Icon(1, {DibHeader(4000, 8000)}), true},
+        {"3000 x 3000 icon", Icon(1, {DibHeader(3000, 6000)}), false},
+    };
+    wxLogNull quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodeBudget budget;
+        wxImage image;
+        const ImageDecodeStatus status = DecodeOrdinaryImage(c.bytes.data(), c.bytes.size(), budget, image);
+        // Headers alone: what passes the charge then fails to decode.
+        EXPECT_EQ(status, c.tooLarge ? ImageDecodeStatus::TooLarge : ImageDecodeStatus::Unreadable);
+    }
+
+    // Once decoded, the frame keeps 4 bytes a pixel of the allowance.
+    wxMemoryOutputStream stream;
+    ASSERT_TRUE(Picture(true).SaveFile(stream, wxBITMAP_TYPE_PNG));
+    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
+    stream.CopyTo(bytes.data(), bytes.size());
+    DecodeBudget budget;
+    wxImage image;
+    ASSERT_EQ(DecodeOrdinaryImage(bytes.data(), bytes.size(), budget, image), ImageDecodeStatus::Ok);
+    EXPECT_EQ(budget.Remaining(), DecodeBudget::kDefaultBytes - 5 * 3 * 4);
+}
+
 // Content that only a decoder whose size isn't read from the header would
 // take (animated cursors, XPM, IFF) is refused before any decoder runs, as
 // is a PNM header whose run of comment lines would overflow the stack.
@@ -317,6 +364,25 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         b.push_back(0x3B);
         return b;
     };
+    // PCX headers the toolkit's reader would misread: a line shorter than
+    // the width (read past the row buffer), or planes, depths and sizes it
+    // doesn't decode.
+    auto pcx = [](uint8_t planes, uint8_t bits, uint16_t width, uint16_t height, uint16_t line) {
+        std::vector<uint8_t> b = Bytes().Raw({10, 5, 1, bits}).U16(10).U16(10).U16(uint16_t(10 + width - 1))
+                                     .U16(uint16_t(10 + height - 1)).b;
+        b.resize(128, 0);
+        b[65] = planes;
+        b[66] = uint8_t(line);
+        b[67] = uint8_t(line >> 8);
+        b.resize(b.size() + 4096, 0xC1);  // rows enough for every case
+        return b;
+    };
+    std::vector<uint8_t> shortRows;
+    {
+        std::ifstream fixture(QUORVEL_TEST_DATA "/pcx_short_rows.pcx", std::ios::binary);
+        shortRows.assign(std::istreambuf_iterator<char>(fixture), {});
+        ASSERT_EQ(shortRows.size(), 131u);
+    }
     std::string comments;
     for (int i = 0; i < 100000; ++i)
         comments += "#\n";
@@ -338,6 +404,17 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         {"undefined.gif", gifFrame(2, 2, 2, {0x7C, 0x01})},  // clear, then code 7 while 6 is next
         {"wide_codes.gif", gifFrame(2, 2, 12, {0x00, 0x10})},
         {"empty.gif", gifFrame(0, 2, 2, {0x4C, 0x01})},
+        {"short_rows.pcx", shortRows},
+        {"short_rows.png", shortRows},
+        {"short_line.pcx", pcx(1, 8, 40, 3, 39)},
+        {"short_planes.pcx", pcx(3, 8, 40, 3, 39)},
+        {"no_line.pcx", pcx(3, 8, 4, 3, 0)},
+        {"two_planes.pcx", pcx(2, 8, 4, 3, 4)},
+        {"four_planes.pcx", pcx(4, 8, 4, 3, 4)},
+        {"one_bit.pcx", pcx(1, 1, 4, 3, 4)},
+        {"four_bits.pcx", pcx(4, 4, 4, 3, 4)},
+        {"no_width.pcx", pcx(3, 8, 0, 3, 4)},
+        {"no_height.pcx", pcx(3, 8, 4, 0, 4)},
     };
     for (const auto& [name, bytes] : cases) {
         if (std::string(name) != "comments.ppm") {  // asking wx about that one is what overflows
@@ -347,9 +424,10 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         EXPECT_TRUE(PeekImageClaims(bytes.data(), bytes.size()).empty()) << name << " is handed to a decoder";
         WriteRaw(dir.File(name), bytes);
     }
-    for (const char* name :
-         {"huge.ani", "huge.xpm", "huge.iff", "comments.ppm", "max0.ppm", "maxunreadable.ppm", "undefined.gif",
-          "wide_codes.gif", "empty.gif", "small.xpm"}) {
+    std::vector<std::string> names = {"small.xpm"};
+    for (const auto& entry : cases)
+        names.push_back(entry.first);
+    for (const std::string& name : names) {
         const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.error, kUnreadable) << name;

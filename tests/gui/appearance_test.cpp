@@ -17,6 +17,7 @@
 #include "app/appearance.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/settings.h"
 #include "app/wx_compat.h"
 #include "support/gui_harness.h"
 #include "views/preview_canvas.h"
@@ -31,7 +32,7 @@ class ScopedSettings {
 public:
     explicit ScopedSettings(const wxString& path)
     {
-        config_ = new wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        config_ = OpenSettingsFile(path);
         previous_ = wxConfigBase::Set(config_);
     }
     ~ScopedSettings()

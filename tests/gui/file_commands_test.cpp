@@ -13,7 +13,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/open_result.h"
-#include "app/save_target.h"
+#include "document/save_target.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
@@ -246,7 +246,7 @@ TEST(FileCommands, UnsavedChangesQuestionOnNewOpenAndExit)
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_EQ(prompts.messages[0].text, "Discard unsaved changes?");
         EXPECT_EQ(prompts.messages[0].caption, "Unsaved Changes");
-        EXPECT_EQ(prompts.messages[0].style, wxYES_NO | wxICON_QUESTION);
+        EXPECT_EQ(prompts.messages[0].style, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
         EXPECT_EQ(prompts.openCalls, c.command == wxID_OPEN && c.answer == wxYES ? 1 : 0);
 
         if (c.command == wxID_EXIT && c.answer == wxYES) {
@@ -505,7 +505,7 @@ TEST(FileCommands, SaveAsAsksBeforeReplacingALengthenedNameOrALoneHed)
     EXPECT_EQ(prompts.messages[1].text, "A file named \"sheet.hed\" already exists. Replace it?");
     for (const auto& message : prompts.messages) {
         EXPECT_EQ(message.caption, "Replace File");
-        EXPECT_EQ(message.style, wxYES_NO | wxICON_QUESTION);
+        EXPECT_EQ(message.style, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     }
     EXPECT_EQ(ReadBytes(dir.File("hero.blk")), "keep me");
     EXPECT_EQ(ReadBytes(dir.File("sheet.hed")), "keep me too");

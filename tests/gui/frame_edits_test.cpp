@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/command_ids.h"
-#include "app/frame_edits.h"
 #include "app/main_frame.h"
+#include "document/frame_edits.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
 #include "views/sprite_grid_panel.h"

@@ -9,10 +9,10 @@
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
-#include "app/import_export_texts.h"
 #include "app/main_frame.h"
 #include "document/bmp_sheet_format.h"
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
+#include "document/import_export_texts.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
 #include "document/sprite_document.h"
@@ -427,4 +427,51 @@ TEST(Export, AnUnwritableTargetIsCounted)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "Could not export 1 frame.");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "before");
+}
+
+// Both exports of several frames look before they write: one question for
+// all the files that are there, No the default, and No writes nothing.
+TEST(Export, SeveralFramesAskOnceBeforeReplacingFiles)
+{
+    for (const int command : {ID_EXPORT_SELECTED, ID_EXPORT_ALL}) {
+        for (const int answer : {wxNO, wxYES}) {
+            SCOPED_TRACE(testing::Message() << "command " << command << " answer " << answer);
+            gui::TempDir dir;
+            gui::MainFrameFixture frame;
+            gui::ScriptedPrompts prompts;
+            AddFrames(*frame, 3);
+            frame->grid->selection = {0, 1, 2};
+            WritePng(dir, "frame_0001.png", *wxBLUE, 5);
+            WritePng(dir, "frame_0002.png", *wxBLUE, 5);
+            prompts.folderAnswers.push_back(dir.path());
+            prompts.messageAnswers.push_back(answer);
+            gui::SendCommand(frame.get(), command);
+
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].caption, "Replace Files");
+            EXPECT_EQ(prompts.messages[0].style, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+            EXPECT_EQ(prompts.messages[0].text,
+                      "2 of the 3 files already exist in the folder:\n\nframe_0001.png\nframe_0002.png\n\n"
+                      "Replace them?");
+            const int width = answer == wxYES ? 2 : 5;
+            EXPECT_EQ(wxImage(dir.File("frame_0001.png")).GetWidth(), width);
+            EXPECT_EQ(wxImage(dir.File("frame_0002.png")).GetWidth(), width);
+            EXPECT_EQ(wxFileExists(dir.File("frame_0000.png")), answer == wxYES);
+        }
+    }
+}
+
+TEST(ReplaceFilesText, CountsTheFilesAndNamesTheFirstFew)
+{
+    EXPECT_EQ(ReplaceFilesText({"a_0000.png"}, 1), "The file already exists in the folder:\n\na_0000.png\n\nReplace them?");
+    EXPECT_EQ(ReplaceFilesText({"a_0003.png"}, 4),
+              "1 of the 4 files already exists in the folder:\n\na_0003.png\n\nReplace them?");
+    std::vector<wxString> names;
+    for (int i = 0; i < 8; ++i)
+        names.push_back(wxString::Format("f_%04d.png", i));
+    EXPECT_EQ(ReplaceFilesText(names, 9),
+              "8 of the 9 files already exist in the folder:\n\nf_0000.png\nf_0001.png\nf_0002.png\nf_0003.png\n"
+              "f_0004.png\nand 3 more\n\nReplace them?");
+    names.resize(6);  // one more than the list shows is shown, not counted
+    EXPECT_TRUE(ReplaceFilesText(names, 6).Contains("f_0005.png\n\nReplace"));
 }

@@ -13,11 +13,6 @@
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 
-static_assert(PreviewPanel::ID_PREV_FRAME == ID_PREV_FRAME && PreviewPanel::ID_PLAY == ID_PLAY &&
-                  PreviewPanel::ID_NEXT_FRAME == ID_NEXT_FRAME && PreviewPanel::ID_SLOWER == ID_SLOWER &&
-                  PreviewPanel::ID_FASTER == ID_FASTER && PreviewPanel::ID_PLAY_TIMER == ID_PLAY_TIMER,
-              "the panel's ids are the main window's");
-
 namespace {
 
 // A panel over its own frame list in a top-level window of its own.
@@ -350,4 +345,29 @@ TEST(PreviewPanel, MainWindowShutdownDuringPlaybackIsQuiet)
         << "the timer drives the main window's preview";
     frame.reset();
     gui::Pump(100);
+}
+
+// Play turning into Pause moves nothing in the bar.
+TEST(PreviewPanel, ThePlayButtonKeepsItsWidthAsPlayBecomesPause)
+{
+    PanelWindow window(3);
+    PreviewPanel* panel = window.panel;
+    auto rects = [panel] {
+        std::vector<wxRect> out;
+        for (wxWindow* w : {(wxWindow*)panel->prevButton, (wxWindow*)panel->playButton,
+                            (wxWindow*)panel->nextButton, (wxWindow*)panel->slowerButton,
+                            (wxWindow*)panel->fpsLabel, (wxWindow*)panel->fasterButton})
+            out.push_back(w->GetRect());
+        return out;
+    };
+    const std::vector<wxRect> playing0 = rects();
+    window.Click(ID_PLAY);
+    ASSERT_EQ(panel->playButton->GetLabel(), "Pause");
+    gui::Pump(20);
+    EXPECT_EQ(rects(), playing0);
+    // The label fits: the button is no narrower than "Pause" needs.
+    EXPECT_GE(panel->playButton->GetSize().x, panel->playButton->GetBestSize().x);
+    window.Click(ID_PLAY);
+    gui::Pump(20);
+    EXPECT_EQ(rects(), playing0);
 }

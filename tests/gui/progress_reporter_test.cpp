@@ -8,7 +8,7 @@
 
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
-#include "document/byte_buffer.h"
+#include "document/file_io.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
@@ -24,12 +24,20 @@ wxGenericProgressDialog* FindProgressDialog()
     return nullptr;
 }
 
-// A reporter past its 200 ms wait.
-std::unique_ptr<ProgressReporter> WaitedReporter(wxWindow* parent, const wxString& title)
+// The reporter's time, moved by hand: no test depends on how fast it runs.
+struct FakeClock {
+    long long now = 0;
+    ProgressReporter::Clock Reading()
+    {
+        return [this] { return now; };
+    }
+};
+
+// A reporter on a fake clock that stands at its 200 ms mark.
+std::unique_ptr<ProgressReporter> WaitedReporter(wxWindow* parent, const wxString& title, FakeClock& clock)
 {
-    auto reporter = std::make_unique<ProgressReporter>(parent, title);
-    wxMilliSleep(220);
-    return reporter;
+    clock.now = 200000;
+    return std::make_unique<ProgressReporter>(parent, title, clock.Reading());
 }
 
 }  // namespace
@@ -37,23 +45,33 @@ std::unique_ptr<ProgressReporter> WaitedReporter(wxWindow* parent, const wxStrin
 TEST(ProgressReporterTest, ShowsNothingDuringTheFirst200Ms)
 {
     gui::MainFrameFixture frame;
-    ProgressReporter reporter(frame.get(), "Opening");
+    FakeClock clock;
+    ProgressReporter reporter(frame.get(), "Opening", clock.Reading());
     bool allTrue = true;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 5000; ++i) {
+        clock.now = i * 39;  // up to 199961 microseconds
         allTrue = reporter(i, 5000, "Reading") && reporter(i, 0, "Counting") && allTrue;
-    if (reporter.stopWatch.TimeInMicro() < 200000) {  // the promise only holds inside the window
-        EXPECT_TRUE(allTrue);
-        EXPECT_EQ(reporter.dialog, nullptr);
-        EXPECT_FALSE(reporter.EnsureDialog());
-        EXPECT_EQ(FindProgressDialog(), nullptr);
-        EXPECT_TRUE(frame->IsEnabled());
     }
+    clock.now = 199999;
+    allTrue = reporter(4999, 5000, "Reading") && allTrue;
+    EXPECT_TRUE(allTrue);
+    EXPECT_EQ(reporter.dialog, nullptr);
+    EXPECT_FALSE(reporter.EnsureDialog());
+    EXPECT_EQ(FindProgressDialog(), nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
+
+    // The first call at 200 ms makes the dialog, even as the last step.
+    clock.now = 200000;
+    EXPECT_TRUE(reporter(5000, 5000, "Reading"));
+    ASSERT_NE(reporter.dialog, nullptr);
+    EXPECT_EQ(FindProgressDialog(), reporter.dialog.get());
 }
 
 TEST(ProgressReporterTest, ShowsAfter200MsBelowItsMaximumUntilDestroyed)
 {
     gui::MainFrameFixture frame;
-    auto reporter = WaitedReporter(frame.get(), "Opening");
+    FakeClock clock;
+    auto reporter = WaitedReporter(frame.get(), "Opening", clock);
     ASSERT_TRUE((*reporter)(3, 7, "Reading frames"));
     wxGenericProgressDialog* dialog = FindProgressDialog();
     ASSERT_NE(dialog, nullptr);
@@ -69,7 +87,7 @@ TEST(ProgressReporterTest, ShowsAfter200MsBelowItsMaximumUntilDestroyed)
     };
     const Step steps[] = {{7, 7, 999}, {-5, 10, 0}, {9, 7, 999}, {1, INT_MAX, 0}, {INT_MAX, 1, 999}, {500, 1000, 500}};
     for (const Step& step : steps) {
-        wxMilliSleep(55);  // past the redraw interval, so every step shows
+        clock.now += 50000;  // past the redraw interval, so every step shows
         EXPECT_TRUE((*reporter)(step.value, step.total, "Step"));
         EXPECT_EQ(dialog->GetValue(), step.shown) << step.value << "/" << step.total;
         gui::Pump(20);
@@ -78,7 +96,7 @@ TEST(ProgressReporterTest, ShowsAfter200MsBelowItsMaximumUntilDestroyed)
         EXPECT_TRUE(dialog->IsShown()) << step.value << "/" << step.total;
         EXPECT_FALSE(frame->IsEnabled()) << step.value << "/" << step.total;
     }
-    wxMilliSleep(60);
+    clock.now += 50000;
     EXPECT_TRUE((*reporter)(0, 0, "Finishing"));
     EXPECT_EQ(dialog->GetMessage(), "Finishing");
 
@@ -90,12 +108,12 @@ TEST(ProgressReporterTest, ShowsAfter200MsBelowItsMaximumUntilDestroyed)
 TEST(ProgressReporterTest, PulsesOnlyAfter200Ms)
 {
     gui::MainFrameFixture frame;
-    ProgressReporter reporter(frame.get(), "Importing");
+    FakeClock clock;
+    ProgressReporter reporter(frame.get(), "Importing", clock.Reading());
+    clock.now = 199999;
     EXPECT_TRUE(reporter(0, 0, "Loading image"));
-    if (reporter.stopWatch.TimeInMicro() < 200000) {
-        EXPECT_EQ(reporter.dialog, nullptr);
-    }
-    wxMilliSleep(220);
+    EXPECT_EQ(reporter.dialog, nullptr);
+    clock.now = 200000;
     EXPECT_TRUE(reporter(0, -1, "Loading image"));
     ASSERT_NE(reporter.dialog, nullptr);
     EXPECT_EQ(reporter.dialog->GetMessage(), "Loading image");
@@ -106,7 +124,8 @@ TEST(ProgressReporterTest, CancelStopsThisAndEveryLaterCall)
 {
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
-    auto reporter = WaitedReporter(frame.get(), "Importing");
+    FakeClock clock;
+    auto reporter = WaitedReporter(frame.get(), "Importing", clock);
     // The operation holds the reporter through a callback, as the commands pass it.
     const ProgressCallback progress = std::ref(*reporter);
     ASSERT_TRUE(progress(1, 10, "a.s16"));
@@ -116,7 +135,7 @@ TEST(ProgressReporterTest, CancelStopsThisAndEveryLaterCall)
 
     EXPECT_FALSE(progress(1, 10, "a.s16"));  // even a call the dialog would not redraw for
     EXPECT_TRUE(reporter->cancelled);
-    wxMilliSleep(60);
+    clock.now += 60000;
     EXPECT_FALSE(progress(5, 10, "b.s16"));
     EXPECT_FALSE(progress(0, 0, "c.s16"));
     EXPECT_FALSE((*reporter)(3, 4, "d.s16"));
@@ -128,28 +147,65 @@ TEST(ProgressReporterTest, CancelStopsThisAndEveryLaterCall)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-// Steps are not drawn until 50 ms have passed since the last redraw, even
-// when they move the bar.
-TEST(ProgressReporterTest, RedrawsAtMostEvery50Ms)
+// Nothing is redrawn until 50 ms have passed since the last redraw, whatever
+// moved, except the first call and a changed last step.
+TEST(ProgressReporterTest, RedrawsAt50MsIntervalsAndAtTheLastStep)
+{
+    const int none = ProgressReporter::kNothingShown;
+    const int pulse = ProgressReporter::kPulsing;
+    struct Case {
+        int shown;
+        const char* shownMessage;
+        long long last;
+        int position;
+        const char* message;
+        bool finalStep;
+        long long now;
+        bool due;
+    } cases[] = {
+        {none, "", 0, 5, "a", false, 0, true},          // nothing drawn yet
+        {5, "a", 1000, 5, "a", false, 1000, false},     // the same again at once
+        {5, "a", 1000, 6, "a", false, 1001, false},     // the bar moved
+        {5, "a", 1000, 5, "b", false, 1001, false},     // the message changed
+        {5, "a", 1000, 6, "b", false, 50999, false},    // ...up to 50 ms
+        {5, "a", 1000, 6, "b", false, 51000, true},     // ...and from 50 ms on
+        {5, "a", 1000, 5, "a", false, 51000, true},     // unchanged, for the elapsed time
+        {pulse, "a", 1000, pulse, "b", false, 2000, false},
+        {pulse, "a", 1000, 0, "a", false, 2000, false},  // pulsing turns into a bar
+        {pulse, "a", 1000, pulse, "a", false, 51000, true},
+        {5, "a", 1000, 999, "a", true, 1001, true},     // the last step
+        {5, "a", 1000, 5, "b", true, 1001, true},
+        {999, "a", 1000, 999, "a", true, 1001, false},  // ...once
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgressRedrawDue(c.shown, c.shownMessage, c.last, c.position, c.message, c.finalStep, c.now), c.due)
+            << c.shown << " " << c.shownMessage << " -> " << c.position << " " << c.message << " after "
+            << c.now - c.last;
+}
+
+// Importing several images: the next file's name, reported within 50 ms of
+// the last redraw, is kept and shown at the next one; the end shows at once.
+TEST(ProgressReporterTest, AChangedMessageShowsAtTheNextRedrawAndTheEndAtOnce)
 {
     gui::MainFrameFixture frame;
-    auto reporter = WaitedReporter(frame.get(), "Saving");
-    ASSERT_TRUE((*reporter)(0, 1000000, "first"));
+    FakeClock clock;
+    auto reporter = WaitedReporter(frame.get(), "Importing", clock);
+    ASSERT_TRUE((*reporter)(0, 0, "File 1 of 2: a.png - Loading image"));
     ASSERT_NE(reporter->dialog, nullptr);
-    wxStopWatch watch;
-    EXPECT_TRUE((*reporter)(1, 1000000, "second"));
-    EXPECT_TRUE((*reporter)(5000, 1000000, "third"));
-    if (watch.Time() < 40) {
-        EXPECT_EQ(reporter->dialog->GetMessage(), "first");
-        EXPECT_EQ(reporter->dialog->GetValue(), 0);
-    }
-    wxMilliSleep(60);
-    EXPECT_TRUE((*reporter)(5001, 1000000, "fourth"));
-    EXPECT_EQ(reporter->dialog->GetValue(), 5);
-    EXPECT_EQ(reporter->dialog->GetMessage(), "fourth");
-    // Pulsing after steps is a change of kind and shows at once.
-    EXPECT_TRUE((*reporter)(0, 0, "counting"));
-    EXPECT_EQ(reporter->dialog->GetMessage(), "counting");
+    clock.now += 1000;
+    EXPECT_TRUE((*reporter)(0, 0, "File 2 of 2: b.png - Loading image"));
+    EXPECT_EQ(reporter->dialog->GetMessage(), "File 1 of 2: a.png - Loading image");
+    clock.now += 49000;
+    EXPECT_TRUE((*reporter)(0, 1000, "File 2 of 2: b.png - Reading frames"));
+    EXPECT_EQ(reporter->dialog->GetMessage(), "File 2 of 2: b.png - Reading frames");
+    EXPECT_EQ(reporter->dialog->GetValue(), 0);
+
+    clock.now += 10;
+    EXPECT_TRUE((*reporter)(500, 1000, "File 2 of 2: b.png - Reading frames"));
+    EXPECT_EQ(reporter->dialog->GetValue(), 0);
+    clock.now += 10;
+    EXPECT_TRUE((*reporter)(1000, 1000, "File 2 of 2: b.png - Reading frames"));
+    EXPECT_EQ(reporter->dialog->GetValue(), 999);
 }
 
 // Cancel pressed while a sprite loads: the load ends with "Cancelled.", no

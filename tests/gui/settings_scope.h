@@ -8,10 +8,12 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "app/settings.h"
+
 namespace gui {
 
 // A settings file of the test's own under XDG_CONFIG_HOME (private to each
-// test process), installed as the global settings object while in scope.
+// test process), installed as the program's settings object while in scope.
 class SettingsScope {
 public:
     SettingsScope()
@@ -30,8 +32,7 @@ public:
     void Reopen()
     {
         delete wxConfigBase::Set(nullptr);
-        wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, path_, wxEmptyString,
-                                           wxCONFIG_USE_LOCAL_FILE));
+        wxConfigBase::Set(OpenSettingsFile(path_));
     }
     const wxString& path() const { return path_; }
 

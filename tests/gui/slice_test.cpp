@@ -81,6 +81,22 @@ TEST(SliceDialog, SummaryFollowsTheFields)
     EXPECT_EQ(dialog.frameCount, 4);
 }
 
+// Pieces are the sheet's size divided by columns and rows, rounded down, in
+// the summary and in what OK stores alike.
+TEST(SliceDialog, ColumnsAndRowsGiveWholePiecesRoundedDown)
+{
+    SliceDialog dialog(nullptr, wxImage(10, 10));
+    ChooseMode(dialog, 1);
+    Type(dialog, dialog.columnsSpin, 4);
+    Type(dialog, dialog.rowsSpin, 4);
+    Type(dialog, dialog.countSpin, 16);
+    EXPECT_EQ(dialog.summaryText->GetLabel(), "16 frames, 2 x 2 pixels each (4 columns, 4 rows).");
+    PressOk(dialog);
+    EXPECT_EQ(dialog.frameWidth, 2);
+    EXPECT_EQ(dialog.frameHeight, 2);
+    EXPECT_EQ(dialog.frameCount, 16);
+}
+
 TEST(SliceDialog, OkHoldsACountThatWasNeverCommitted)
 {
     SliceDialog dialog(nullptr, wxImage(256, 64));

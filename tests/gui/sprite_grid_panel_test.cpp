@@ -164,6 +164,8 @@ TEST(SpriteGrid, Keys)
         {5, WXK_LEFT, false, 4},  {0, WXK_LEFT, false, 0},  {3, WXK_RIGHT, false, 4}, {9, WXK_RIGHT, false, 9},
         {7, WXK_UP, false, 2},    {2, WXK_UP, false, 2},    {2, WXK_DOWN, false, 7},  {7, WXK_DOWN, false, 7},
         {3, WXK_RIGHT, true, 4},  // Shift does not extend
+        // The last row is full: the moves that would land on the frame count.
+        {5, WXK_DOWN, false, 5},  {8, WXK_RIGHT, false, 9}, {5, WXK_UP, false, 0},
     };
     Calls calls;
     calls.Attach(w.grid);
@@ -172,11 +174,10 @@ TEST(SpriteGrid, Keys)
         w.grid->current = c.from;
         EXPECT_TRUE(w.Key(c.key, c.shift)) << c.from << " key " << c.key;
         EXPECT_EQ(w.grid->current, c.to) << c.from << " key " << c.key;
-        if (c.to != c.from) {
-            EXPECT_EQ(w.grid->selection, Ids({size_t(c.to)})) << c.from << " key " << c.key;
-        }
+        const std::vector<size_t> selected = c.to != c.from ? Ids({size_t(c.to)}) : Ids({0, size_t(c.from)});
+        EXPECT_EQ(w.grid->selection, selected) << c.from << " key " << c.key;
     }
-    EXPECT_EQ(calls.selection, 5);  // only the moves that happened
+    EXPECT_EQ(calls.selection, 7);  // only the moves that happened
 
     EXPECT_TRUE(w.Key(WXK_DELETE));
     EXPECT_TRUE(w.Key(WXK_BACK));

@@ -9,8 +9,9 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/recent_files.h"
-#include "app/status_texts.h"
+#include "app/settings.h"
+#include "document/recent_files.h"
+#include "document/status_texts.h"
 #include "gui/settings_scope.h"
 #include "support/gui_harness.h"
 #include "views/sprite_grid_panel.h"
@@ -124,10 +125,64 @@ TEST(RecentFiles, MenuLabels)
         {{"/m/Tom & Jerry.s16"}, {"Tom && Jerry.s16"}},
         {{"/a&b/w.s16", "/c/w.s16"}, {"w.s16 - a&&b", "w.s16 - c"}},
         {{"/m/a\tb.s16"}, {"a b.s16"}},
+        // Every control character is a space, so an item stays one line.
+        {{"/m/a\nb\rc\x7f" "d.s16", "/x\ny/w.s16", "/z/w.s16"}, {"a b c d.s16", "w.s16 - x y", "w.s16 - z"}},
+        {{wxString::FromUTF8("/m/a\xc2\x85" "b\xe2\x80\xa8" "c.s16")}, {"a b c.s16"}},
+        // Long labels lose the middle of the folder; the file name stays whole.
+        {{"/" + wxString('d', 200) + "/walk.c16", "/e/walk.c16"},
+         {"walk.c16 - " + wxString('d', 34) + wxUniChar(0x2026) + wxString('d', 34), "walk.c16 - e"}},
+        {{"/a/" + wxString('n', 70) + ".s16", "/" + wxString('d', 50) + "/" + wxString('n', 70) + ".s16"},
+         {wxString('n', 70) + ".s16 - a",
+          wxString('n', 70) + ".s16 - " + wxString('d', 5) + wxUniChar(0x2026) + wxString('d', 6)}},
+        {{"/a/" + wxString('n', 200) + ".s16"}, {wxString('n', 200) + ".s16"}},
         {{}, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RecentMenuLabels(c.paths), c.labels) << (c.paths.empty() ? wxString() : c.paths[0]);
+}
+
+TEST(RecentFiles, ChangesApplyToTheStoredList)
+{
+    using K = RecentChange::Kind;
+    const std::vector<wxString> stored = {"/b", "/a", "/c"};
+    struct Case {
+        RecentChange change;
+        size_t maxFiles;
+        std::vector<wxString> expected;
+    } cases[] = {
+        {{K::Add, "/n"}, 12, {"/n", "/b", "/a", "/c"}},
+        {{K::Add, "/a"}, 12, {"/a", "/b", "/c"}},
+        {{K::Add, "/n"}, 3, {"/n", "/b", "/a"}},
+        {{K::Remove, "/a"}, 12, {"/b", "/c"}},
+        {{K::Remove, "/gone"}, 12, {"/b", "/a", "/c"}},
+        {{K::Clear, ""}, 12, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyRecentChange(stored, c.change, c.maxFiles), c.expected) << c.change.path;
+}
+
+// A failed settings write is said once, in the status bar, after the
+// command's own status update; no box is shown.
+TEST(RecentFiles, AFailedSettingsWriteIsSaidOnceInTheStatusBar)
+{
+    gui::TempDir dir;
+    ASSERT_TRUE(wxMkdir(dir.File("preferences.ini")));
+    wxConfigBase* previous = wxConfigBase::Set(OpenSettingsFile(dir.File("preferences.ini")));
+    {
+        gui::ScriptedPrompts prompts;
+        gui::MainFrameFixture frame;
+        frame->AddRecentFile("/s/a.s16");
+        frame->UpdateStatus();
+        gui::Pump(20);
+        EXPECT_EQ(StatusField(*frame, 0), "Settings were not saved: preferences.ini could not be written.");
+        frame->AddRecentFile("/s/b.s16");
+        frame->UpdateStatus();
+        gui::Pump(20);
+        EXPECT_EQ(StatusField(*frame, 0), "Untitled");
+        EXPECT_EQ(RecentEntries(*frame), (std::vector<wxString>{"/s/b.s16", "/s/a.s16"}));
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+    delete wxConfigBase::Set(previous);
 }
 
 TEST(RecentFiles, PathsAreNormalized)

@@ -144,39 +144,44 @@ TEST(ViewCommands, UndoAndRedoMoveOnlyFramesAndAlwaysMarkModified)
 
 TEST(ViewCommands, ZoomCommands)
 {
+    const wxSize none(0, 0), wide(200, 150), tall(50, 250);
     struct Case {
         int command;
         int zoom;
         bool fit;
-        bool image;
-        int expectedZoom;  // -1: the canvas's fit zoom
+        wxSize image;  // (0, 0): no frame shown
+        int expectedZoom;
         bool expectedFit;
     } cases[] = {
-        {ID_ZOOM_IN, 4, true, true, 5, false},
-        {ID_ZOOM_IN, 32, true, true, 32, false},
-        {ID_ZOOM_OUT, 1, true, true, 1, false},
-        {ID_ZOOM_OUT, 9, false, true, 8, false},
+        {ID_ZOOM_IN, 4, true, wide, 5, false},
+        {ID_ZOOM_IN, 32, true, wide, 32, false},
+        {ID_ZOOM_OUT, 1, true, wide, 1, false},
+        {ID_ZOOM_OUT, 9, false, wide, 8, false},
         // No frame shown: the factor still moves and fitting goes off.
-        {ID_ZOOM_IN, 4, true, false, 5, false},
-        {ID_ZOOM_OUT, 4, true, false, 3, false},
+        {ID_ZOOM_IN, 4, true, none, 5, false},
+        {ID_ZOOM_OUT, 4, true, none, 3, false},
         // Out-of-range values written elsewhere come back within 1 to 32.
-        {ID_ZOOM_IN, 40, false, true, 32, false},
-        // Zoom to Fit needs a frame.
-        {ID_ZOOM_FIT, 7, false, false, 7, false},
-        {ID_ZOOM_FIT, 7, false, true, -1, true},
+        {ID_ZOOM_IN, 40, false, wide, 32, false},
+        // Zoom to Fit needs a frame; the canvas is about 555 x 637 here, so
+        // the width limits the wide frame to 2 and the height the tall one.
+        {ID_ZOOM_FIT, 7, false, none, 7, false},
+        {ID_ZOOM_FIT, 7, false, wide, 2, true},
+        {ID_ZOOM_FIT, 7, false, tall, 2, true},
     };
     gui::MainFrameFixture frame;
     PreviewCanvas* canvas = frame->preview->canvas;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.command << " from " << c.zoom << (c.image ? " with image" : ""));
-        canvas->image = c.image ? gui::SolidFrame(200, 150, *wxRED) : wxImage();
+        const bool image = c.image != none;
+        SCOPED_TRACE(testing::Message() << c.command << " from " << c.zoom << " image " << c.image.x << "x"
+                                        << c.image.y);
+        canvas->image = image ? gui::SolidFrame(c.image.x, c.image.y, *wxRED) : wxImage();
         canvas->zoom = c.zoom;
         canvas->fitToWindow = c.fit;
         gui::SendCommand(frame.get(), c.command);
-        EXPECT_EQ(canvas->zoom, c.expectedZoom < 0 ? canvas->FitZoom() : c.expectedZoom);
+        EXPECT_EQ(canvas->zoom, c.expectedZoom);
         EXPECT_EQ(canvas->fitToWindow, c.expectedFit);
-        if (c.image && c.command != ID_ZOOM_FIT && canvas->zoom >= 8) {
-            EXPECT_EQ(canvas->GetVirtualSize(), wxSize(200 * canvas->zoom, 150 * canvas->zoom));
+        if (image && c.command != ID_ZOOM_FIT && canvas->zoom >= 8) {
+            EXPECT_EQ(canvas->GetVirtualSize(), wxSize(c.image.x * canvas->zoom, c.image.y * canvas->zoom));
         }
     }
 }

@@ -154,6 +154,7 @@ ScriptedPrompts::~ScriptedPrompts()
 
 int ScriptedPrompts::Message(wxWindow*, const wxString& text, const wxString& caption, long style)
 {
+    RunWhileOpen();
     messages.push_back({text, caption, style});
     if (messageAnswers.empty()) {
         // Plain notices need no script; questions do.
@@ -170,6 +171,7 @@ int ScriptedPrompts::Message(wxWindow*, const wxString& text, const wxString& ca
 
 wxArrayString ScriptedPrompts::ChooseOpenPaths(wxWindow*, const wxString& title, const wxString&, bool)
 {
+    RunWhileOpen();
     if (openAnswers.empty()) {
         ADD_FAILURE() << "unscripted open dialog: " << title.ToStdString();
         return wxArrayString();
@@ -183,6 +185,7 @@ wxString ScriptedPrompts::ChooseSavePath(wxWindow*, const wxString& title, const
                                          const wxString& defaultName, const wxString& wildcard, int& filterIndex,
                                          long style)
 {
+    RunWhileOpen();
     lastSaveWildcard = wildcard;
     lastSaveDefaultName = defaultName;
     lastSaveStyle = style;
@@ -199,6 +202,7 @@ wxString ScriptedPrompts::ChooseSavePath(wxWindow*, const wxString& title, const
 
 wxString ScriptedPrompts::ChooseFolder(wxWindow*, const wxString& title, const wxString&)
 {
+    RunWhileOpen();
     if (folderAnswers.empty()) {
         ADD_FAILURE() << "unscripted folder dialog: " << title.ToStdString();
         return wxString();
@@ -210,6 +214,7 @@ wxString ScriptedPrompts::ChooseFolder(wxWindow*, const wxString& title, const w
 
 int ScriptedPrompts::ShowModal(wxDialog& dialog)
 {
+    RunWhileOpen();
     if (modalAnswers.empty()) {
         ADD_FAILURE() << "unscripted modal dialog: " << dialog.GetTitle().ToStdString();
         return wxID_CANCEL;
@@ -217,6 +222,15 @@ int ScriptedPrompts::ShowModal(wxDialog& dialog)
     auto answer = modalAnswers.front();
     modalAnswers.erase(modalAnswers.begin());
     return answer(dialog);
+}
+
+void ScriptedPrompts::RunWhileOpen()
+{
+    if (!whileOpen)
+        return;
+    const std::function<void()> action = std::move(whileOpen);
+    whileOpen = nullptr;
+    action();
 }
 
 ImmediateProgress::ImmediateProgress() : saved_(ProgressReporter::showAfterMicros)

@@ -73,6 +73,9 @@ public:
     std::vector<wxString> folderAnswers;
     // Called for ShowModal; returns the dialog's result.
     std::vector<std::function<int(wxDialog&)>> modalAnswers;
+    // Run once, inside the next question or chooser, before it answers: what
+    // the user or the toolkit does while that dialog is open.
+    std::function<void()> whileOpen;
 
     int Message(wxWindow* parent, const wxString& text, const wxString& caption, long style) override;
     wxArrayString ChooseOpenPaths(wxWindow* parent, const wxString& title, const wxString& wildcard,
@@ -82,6 +85,8 @@ public:
                             long style) override;
     wxString ChooseFolder(wxWindow* parent, const wxString& title, const wxString& defaultPath) override;
     int ShowModal(wxDialog& dialog) override;
+
+    void RunWhileOpen();
 
     // Last save-dialog arguments, for checks.
     wxString lastSaveWildcard, lastSaveDefaultName;

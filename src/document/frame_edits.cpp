@@ -1,4 +1,4 @@
-#include "app/frame_edits.h"
+#include "document/frame_edits.h"
 
 #include <algorithm>
 

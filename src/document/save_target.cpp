@@ -1,18 +1,27 @@
-#include "app/save_target.h"
+#include "document/save_target.h"
 
 #include <wx/filename.h>
 
-#include "document/byte_buffer.h"
-#include "document/sprite_format.h"
+#include "document/bmp_sheet_format.h"
+#include "document/sprite_formats.h"
 
 const SaveAsFormat SaveAsFormats[kSaveAsFormatCount] = {
-    {SpriteFormatS32, "s32", "S32 - 32-bit RGBA, lossless (*.s32)"},
-    {SpriteFormatC16, "c16", "C16 - 16-bit compressed (*.c16)"},
-    {SpriteFormatS16, "s16", "S16 - 16-bit uncompressed (*.s16)"},
-    {SpriteFormatBmpSheet, "bmp", "BMP sprite sheet with .hed file (*.bmp)"},
-    {SpriteFormatBlk32, "blk32", "BLK32 background - 32-bit RGBA, lossless (*.blk32)"},
-    {SpriteFormatBlk, "blk", "BLK background - 16-bit (*.blk)"},
+    {SpriteFormatS32, "S32 - 32-bit RGBA, lossless (*.s32)"},
+    {SpriteFormatC16, "C16 - 16-bit compressed (*.c16)"},
+    {SpriteFormatS16, "S16 - 16-bit uncompressed (*.s16)"},
+    {SpriteFormatBmpSheet, "BMP sprite sheet with .hed file (*.bmp)"},
+    {SpriteFormatBlk32, "BLK32 background - 32-bit RGBA, lossless (*.blk32)"},
+    {SpriteFormatBlk, "BLK background - 16-bit (*.blk)"},
 };
+
+namespace {
+
+const char* ExtensionOf(const SaveAsFormat& row)
+{
+    return SpriteFormatEntryFor(row.format)->extension;
+}
+
+}  // namespace
 
 wxString SaveAsWildcard()
 {
@@ -20,7 +29,7 @@ wxString SaveAsWildcard()
     for (const SaveAsFormat& row : SaveAsFormats) {
         if (!wildcard.empty())
             wildcard += "|";
-        wildcard += wxString(row.description) + "|*." + row.extension;
+        wildcard += wxString(row.description) + "|*." + ExtensionOf(row);
     }
     return wildcard;
 }
@@ -44,12 +53,8 @@ int SaveAsFilterIndexFor(int format)
 
 int FormatForTypedExtension(const wxString& path)
 {
-    const int dot = path.Find('.', true);
-    const wxString ext = (dot == wxNOT_FOUND ? path : path.Mid(size_t(dot) + 1)).Lower();
-    for (const SaveAsFormat& row : SaveAsFormats)
-        if (ext == row.extension)
-            return row.format;
-    return 0;
+    const SpriteFormatEntry* format = SpriteFormatEntryForPath(path);
+    return format ? format->format : 0;
 }
 
 SaveTarget ResolveSaveTarget(const wxString& typedPath, int filterIndex)
@@ -61,7 +66,7 @@ SaveTarget ResolveSaveTarget(const wxString& typedPath, int filterIndex)
         return target;
     const SaveAsFormat& row = SaveAsFormats[filterIndex >= 0 && filterIndex < kSaveAsFormatCount ? filterIndex : 0];
     target.format = row.format;
-    target.path += wxString(".") + row.extension;
+    target.path += wxString(".") + ExtensionOf(row);
     target.lengthened = true;
     return target;
 }

@@ -10,3 +10,7 @@ wxString ImportFailureText(const std::vector<wxString>& lines);
 
 // "Could not export 1 frame." / "Could not export %d frames."
 wxString ExportFailureText(int failures);
+
+// The one question asked before an export of several frames replaces files:
+// how many of the total already exist, the first few names, "Replace them?".
+wxString ReplaceFilesText(const std::vector<wxString>& existingNames, size_t total);

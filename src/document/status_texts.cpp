@@ -1,12 +1,14 @@
-#include "app/status_texts.h"
+#include "document/status_texts.h"
 
 #include <wx/filename.h>
+
+#include "document/file_names.h"
 
 wxString DocumentDisplayName(const wxString& path)
 {
     if (path.empty())
         return "Untitled";
-    return wxFileName(path).GetFullName();
+    return DisplayFileName(wxFileName(path).GetFullName());
 }
 
 wxString WindowTitleText(const wxString& path, bool modified)

@@ -10,7 +10,6 @@
 // One Save As file type, in the dialog's filter order.
 struct SaveAsFormat {
     int format;
-    const char* extension;  // without the dot
     const char* description;
 };
 inline constexpr int kSaveAsFormatCount = 6;

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "document/recent_files.h"
+#include "app/settings.h"
+
+namespace {
+
+struct TempFolder {
+    std::string root;
+    TempFolder()
+    {
+        char pattern[] = "/tmp/quorvel-settings-file-XXXXXX";
+        root = mkdtemp(pattern);
+    }
+    ~TempFolder()
+    {
+        chmod(root.c_str(), 0700);
+        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
+    }
+    std::string operator/(const std::string& name) const { return root + "/" + name; }
+};
+
+std::string Bytes(const std::string& path)
+{
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, size_t(got));
+    close(fd);
+    return bytes;
+}
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    close(fd);
+}
+
+std::vector<std::string> Listing(const std::string& dir)
+{
+    std::vector<std::string> names;
+    wxDir listing(dir);
+    wxString name;
+    if (listing.IsOpened())
+        for (bool more = listing.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+             more = listing.GetNext(&name))
+            names.push_back(name.utf8_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool SetTheme(SettingsFile& settings, const char* theme)
+{
+    return settings.Update([&](wxConfigBase& c) { c.Write("/Appearance/Theme", theme); });
+}
+
+bool AddRecent(SettingsFile& settings, const wxString& path)
+{
+    return settings.Update([&](wxConfigBase& c) {
+        WriteRecentList(c, ApplyRecentChange(ReadRecentList(c, 12), {RecentChange::Kind::Add, path}, 12), 12);
+    });
+}
+
+std::unique_ptr<SettingsFile> Reopen(const std::string& path)
+{
+    return std::unique_ptr<SettingsFile>(SettingsFile::Open(wxString::FromUTF8(path)));
+}
+
+const char kNotSaved[] = "Settings were not saved: preferences.ini could not be written.";
+
+}  // namespace
+
+// The real file behind a link is replaced and the link stays; what is not a
+// regular file is never written over, and the run goes on with a notice.
+TEST(SettingsFile, WritesFollowLinksAndNeverReplaceWhatIsNoRegularFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> arrange;  // makes folder/cfg/preferences.ini
+        bool written;
+        std::function<void(const TempFolder&)> check;
+    } cases[] = {
+        {"link into a dotfiles folder",
+         [](const TempFolder& t) {
+             mkdir((t / "dotfiles").c_str(), 0700);
+             Put(t / "dotfiles/quorvel.ini", "[Appearance]\nTheme=system\n");
+             chmod((t / "dotfiles/quorvel.ini").c_str(), 0640);
+             symlink("../dotfiles/quorvel.ini", (t / "cfg/preferences.ini").c_str());
+         },
+         true,
+         [](const TempFolder& t) {
+             struct stat st;
+             ASSERT_EQ(lstat((t / "cfg/preferences.ini").c_str(), &st), 0);
+             EXPECT_TRUE(S_ISLNK(st.st_mode));
+             EXPECT_EQ(Bytes(t / "dotfiles/quorvel.ini"), "[Appearance]\nTheme=light\n");
+             ASSERT_EQ(stat((t / "dotfiles/quorvel.ini").c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 07777, 0640u);
+             EXPECT_EQ(Listing(t / "dotfiles"), std::vector<std::string>{"quorvel.ini"});
+         }},
+        {"a FIFO",
+         [](const TempFolder& t) { mkfifo((t / "cfg/preferences.ini").c_str(), 0600); }, false,
+         [](const TempFolder& t) {
+             struct stat st;
+             ASSERT_EQ(lstat((t / "cfg/preferences.ini").c_str(), &st), 0);
+             EXPECT_TRUE(S_ISFIFO(st.st_mode));
+         }},
+        {"a link to a FIFO",
+         [](const TempFolder& t) {
+             mkfifo((t / "pipe").c_str(), 0600);
+             symlink((t / "pipe").c_str(), (t / "cfg/preferences.ini").c_str());
+         },
+         false,
+         [](const TempFolder& t) {
+             struct stat st;
+             ASSERT_EQ(lstat((t / "pipe").c_str(), &st), 0);
+             EXPECT_TRUE(S_ISFIFO(st.st_mode));
+         }},
+        {"a folder", [](const TempFolder& t) { mkdir((t / "cfg/preferences.ini").c_str(), 0700); }, false,
+         [](const TempFolder& t) { EXPECT_TRUE(Listing(t / "cfg/preferences.ini").empty()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder t;
+        mkdir((t / "cfg").c_str(), 0700);
+        c.arrange(t);
+        const std::string path = t / "cfg/preferences.ini";
+        auto settings = Reopen(path);
+        EXPECT_EQ(SetTheme(*settings, "dark"), c.written);
+        EXPECT_EQ(settings->Read("/Appearance/Theme"), "dark") << "the choice holds for this run";
+        EXPECT_EQ(settings->TakeNotice(), c.written ? "" : kNotSaved);
+        EXPECT_EQ(SetTheme(*settings, "light"), c.written);
+        EXPECT_EQ(settings->TakeNotice(), "") << "said once per run";
+        settings.reset();
+        c.check(t);
+        // No temporary file is left beside it.
+        for (const std::string& name : Listing(t / "cfg"))
+            EXPECT_TRUE(name == "preferences.ini" || name == "preferences.ini.lock") << name;
+    }
+}
+
+// A folder nobody may write in, root included (chmod alone binds no root):
+// nothing is written, nothing is left, and the failure is said once.
+TEST(SettingsFile, UnwritableFolderFailsOnceWithoutLeavingFiles)
+{
+    TempFolder t;
+    mkdir((t / "ro").c_str(), 0700);
+    Put(t / "ro/preferences.ini", "[Appearance]\nTheme=light\n");
+    chmod((t / "ro").c_str(), 0500);
+    Put(t / "file", "a file where the settings folder should be");
+    for (const std::string& path :
+         {t / "ro/preferences.ini", std::string("/proc/self/preferences.ini"), t / "file/preferences.ini"}) {
+        SCOPED_TRACE(path);
+        const std::string before = Bytes(path);
+        auto settings = Reopen(path);
+        if (path == t / "ro/preferences.ini" && access((t / "ro").c_str(), W_OK) == 0)
+            continue;  // root writes in a 0500 folder; /proc stands for it
+        EXPECT_FALSE(AddRecent(*settings, "/sprites/a.s16"));
+        EXPECT_FALSE(SetTheme(*settings, "dark"));
+        EXPECT_EQ(settings->Read("/RecentFiles/file1"), "/sprites/a.s16");
+        EXPECT_EQ(settings->TakeNotice(), kNotSaved);
+        EXPECT_EQ(settings->TakeNotice(), "");
+        settings.reset();
+        EXPECT_EQ(Bytes(path), before);
+    }
+    EXPECT_EQ(Listing(t / "ro"), std::vector<std::string>{"preferences.ini"});
+    EXPECT_EQ(Bytes(t / "file"), "a file where the settings folder should be");
+}
+
+TEST(SettingsFile, NewFileGetsTheUmaskModeAndAnExistingFileKeepsItsMode)
+{
+    TempFolder t;
+    const mode_t old = umask(027);
+    auto fresh = Reopen(t / "new.ini");
+    EXPECT_TRUE(SetTheme(*fresh, "dark"));
+    Put(t / "old.ini", "");
+    chmod((t / "old.ini").c_str(), 0604);
+    auto existing = Reopen(t / "old.ini");
+    EXPECT_TRUE(SetTheme(*existing, "dark"));
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat((t / "new.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(stat((t / "old.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// Two editors on one account: each write applies its own change to what the
+// other one stored.
+TEST(SettingsFile, TwoObjectsOnOneFileKeepEachOthersChanges)
+{
+    TempFolder t;
+    const std::string path = t / "preferences.ini";
+    auto a = Reopen(path);
+    auto b = Reopen(path);
+    EXPECT_TRUE(AddRecent(*a, "/s/x.s16"));
+    EXPECT_TRUE(SetTheme(*a, "dark"));
+    EXPECT_TRUE(AddRecent(*b, "/s/y.c16"));
+    EXPECT_TRUE(SetTheme(*b, "light"));
+    auto disk = Reopen(path);
+    EXPECT_EQ(ReadRecentList(*disk, 12), (std::vector<wxString>{"/s/y.c16", "/s/x.s16"}));
+    EXPECT_EQ(disk->Read("/Appearance/Theme"), "light");
+    // A takes in B's entries with its next write.
+    EXPECT_TRUE(AddRecent(*a, "/s/z.s32"));
+    EXPECT_EQ(ReadRecentList(*a, 12), (std::vector<wxString>{"/s/z.s32", "/s/y.c16", "/s/x.s16"}));
+    EXPECT_EQ(a->Read("/Appearance/Theme"), "light");
+}
+
+TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
+{
+    TempFolder t;
+    const std::string path = t / "preferences.ini";
+    constexpr int kProcesses = 4, kWrites = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto settings = Reopen(path);
+            bool ok = true;
+            for (int i = 0; i < kWrites; ++i)
+                ok = settings->Update([&](wxConfigBase& c) { c.Write(wxString::Format("/P%d/k%d", p, i), i); }) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto disk = Reopen(path);
+    int missing = 0;
+    for (int p = 0; p < kProcesses; ++p)
+        for (int i = 0; i < kWrites; ++i)
+            missing += !disk->HasEntry(wxString::Format("/P%d/k%d", p, i));
+    EXPECT_EQ(missing, 0);
+}
+
+// A stopped instance holding the lock delays a write a little, never forever.
+TEST(SettingsFile, AHeldLockDelaysThenFailsTheWrite)
+{
+    TempFolder t;
+    const std::string path = t / "preferences.ini";
+    Put(path, "[Appearance]\nTheme=light\n");
+    const int held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    SetSettingsLockWait(50);
+    auto settings = Reopen(path);
+    EXPECT_FALSE(SetTheme(*settings, "dark"));
+    EXPECT_EQ(Bytes(path), "[Appearance]\nTheme=light\n");
+    close(held);
+    EXPECT_TRUE(SetTheme(*settings, "dark"));
+    SetSettingsLockWait(1000);
+}
+
+TEST(SettingsFile, ReadsAnyMarkedEncodingAndWritesUtf8)
+{
+    const std::string text = "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/caf\xc3\xa9.s16\n";
+    auto utf16 = [&](bool big) {
+        const wxString wide = wxString::FromUTF8(text);
+        std::string bytes = big ? "\xfe\xff" : "\xff\xfe";
+        for (wxUniChar c : wide) {
+            const char lo = char(c.GetValue() & 0xFF), hi = char(c.GetValue() >> 8);
+            bytes += big ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return bytes;
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-8", text},
+        {"UTF-8 with a mark", "\xef\xbb\xbf" + text},
+        {"UTF-16 LE with a mark", utf16(false)},
+        {"UTF-16 BE with a mark", utf16(true)},
+        {"Latin-1", "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/caf\xe9.s16\n"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TempFolder t;
+        const std::string path = t / "preferences.ini";
+        Put(path, bytes);
+        auto settings = Reopen(path);
+        EXPECT_EQ(settings->Read("/Appearance/Theme"), "dark");
+        EXPECT_EQ(settings->Read("/RecentFiles/file1"), wxString::FromUTF8("/s/caf\xc3\xa9.s16"));
+        EXPECT_TRUE(AddRecent(*settings, "/s/new.s16"));
+        EXPECT_EQ(Bytes(path), "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/new.s16\nfile2=/s/caf\xc3\xa9.s16\n"
+                               "file3=\nfile4=\nfile5=\nfile6=\nfile7=\nfile8=\nfile9=\nfile10=\nfile11=\nfile12=\n");
+        // The next start reads everything again.
+        auto next = Reopen(path);
+        EXPECT_EQ(ReadRecentList(*next, 12).size(), 2u);
+        EXPECT_EQ(next->Read("/Appearance/Theme"), "dark");
+    }
+}
+
+TEST(SettingsFile, AFileAboveTheLimitIsLeftAloneWithOneNotice)
+{
+    for (const size_t size : {kMaxSettingsFileBytes, kMaxSettingsFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        TempFolder t;
+        const std::string path = t / "preferences.ini";
+        std::string bytes = "[Appearance]\nTheme=dark\n;";
+        bytes.resize(size - 1, 'x');
+        bytes += '\n';
+        Put(path, bytes);
+        auto settings = Reopen(path);
+        const bool large = size > kMaxSettingsFileBytes;
+        EXPECT_EQ(settings->ReadStatus(), large ? SettingsReadStatus::TooLarge : SettingsReadStatus::Ok);
+        EXPECT_EQ(settings->Read("/Appearance/Theme", "system"), large ? "system" : "dark");
+        EXPECT_EQ(settings->TakeNotice(), large ? "Settings file is too large; starting with default settings." : "");
+        EXPECT_EQ(SetTheme(*settings, "light"), !large);
+        EXPECT_EQ(settings->TakeNotice(), "");
+        settings.reset();
+        if (large) {
+            EXPECT_EQ(Bytes(path), bytes);
+        }
+    }
+}
+
+// The toolkit's own writer never runs: a dirty object destroyed at quit
+// writes nothing (and so can show no error box).
+TEST(SettingsFile, DestroyingADirtyObjectWritesNothing)
+{
+    TempFolder t;
+    const std::string path = t / "preferences.ini";
+    {
+        auto settings = Reopen(path);
+        settings->Write("/Appearance/Theme", "dark");
+    }
+    EXPECT_TRUE(Listing(t.root).empty());
+}

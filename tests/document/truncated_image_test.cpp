@@ -1,0 +1,320 @@
+// Ordinary images cut short, or whose data would leave the decoder's
+// buffers partly unset, are refused; whole ones open, trailing bytes and all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <wx/mstream.h>
+
+#include "document/scratch_dir.h"
+#include "document/sprite_file_test_util.h"
+#include "document/sprite_loader.h"
+
+using spritetest::Bytes;
+using spritetest::SameFrame;
+
+namespace {
+
+const char kUnreadable[] = "Could not read this image. The format may be unsupported or the file may be damaged.";
+
+constexpr int kWidth = 37;
+constexpr int kHeight = 23;
+
+void WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::vector<uint8_t> Saved(const wxImage& image, wxBitmapType type)
+{
+    wxMemoryOutputStream out;
+    if (!image.SaveFile(out, type))
+        return {};
+    std::vector<uint8_t> bytes(out.GetLength());
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// Colour i of the test palette.
+uint8_t Red(int i) { return uint8_t(i); }
+uint8_t Green(int i) { return uint8_t(255 - i); }
+uint8_t Blue(int i) { return uint8_t(i / 2); }
+
+// kWidth x kHeight pixels drawn from `colours` palette entries, in runs of
+// one to three alike so run-length coders have work of both kinds.
+std::vector<uint8_t> Indices(int colours)
+{
+    std::mt19937 rng(7);
+    std::vector<uint8_t> indices;
+    while (indices.size() < size_t(kWidth) * kHeight)
+        indices.insert(indices.end(), 1 + rng() % 3, uint8_t(rng() % colours));
+    indices.resize(size_t(kWidth) * kHeight);
+    return indices;
+}
+
+wxImage FromIndices(const std::vector<uint8_t>& indices)
+{
+    wxImage image(kWidth, kHeight, false);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        image.GetData()[3 * i] = Red(indices[i]);
+        image.GetData()[3 * i + 1] = Green(indices[i]);
+        image.GetData()[3 * i + 2] = Blue(indices[i]);
+    }
+    return image;
+}
+
+// A 24-bit TGA, top row first, in run and raw packets.
+std::vector<uint8_t> RleTga(const wxImage& image)
+{
+    std::vector<uint8_t> b =
+        Bytes().Raw({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0}).U16(kWidth).U16(kHeight).Raw({24, 0x20}).b;
+    const unsigned char* rgb = image.GetData();
+    auto same = [&](size_t i, size_t j) { return std::equal(rgb + 3 * i, rgb + 3 * i + 3, rgb + 3 * j); };
+    auto pixel = [&](size_t i) { b.insert(b.end(), {rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i]}); };
+    const size_t count = size_t(kWidth) * kHeight;
+    for (size_t i = 0; i < count;) {
+        size_t n = 1;
+        while (i + n < count && n < 128 && same(i, i + n))
+            ++n;
+        if (n > 1) {
+            b.push_back(uint8_t(0x80 | (n - 1)));
+            pixel(i);
+        } else {
+            while (i + n < count && n < 128 && !same(i + n - 1, i + n))
+                ++n;
+            b.push_back(uint8_t(n - 1));
+            for (size_t k = 0; k < n; ++k)
+                pixel(i + k);
+        }
+        i += n;
+    }
+    return b;
+}
+
+// An uncompressed colour-mapped TGA of 256 24-bit entries, top row first.
+std::vector<uint8_t> MappedTga(const std::vector<uint8_t>& indices)
+{
+    std::vector<uint8_t> b =
+        Bytes().Raw({0, 1, 1}).U16(0).U16(256).Raw({24}).U16(0).U16(0).U16(kWidth).U16(kHeight).Raw({8, 0x20}).b;
+    for (int i = 0; i < 256; ++i)
+        b.insert(b.end(), {Blue(i), Green(i), Red(i)});
+    b.insert(b.end(), indices.begin(), indices.end());
+    return b;
+}
+
+// A PCX header: 8 bits in `planes` planes of `line` bytes a row.
+std::vector<uint8_t> PcxHeader(bool rle, int planes, int line)
+{
+    std::vector<uint8_t> b =
+        Bytes().Raw({10, 5, uint8_t(rle), 8}).U16(0).U16(0).U16(kWidth - 1).U16(kHeight - 1).b;
+    b.resize(128, 0);
+    b[65] = uint8_t(planes);
+    b[66] = uint8_t(line);
+    b[67] = uint8_t(line >> 8);
+    return b;
+}
+
+// A 24-bit PCX stored uncompressed, each plane's line padded to even.
+std::vector<uint8_t> RawPcx(const wxImage& image)
+{
+    const int line = kWidth + (kWidth & 1);
+    std::vector<uint8_t> b = PcxHeader(false, 3, line);
+    for (int y = 0; y < kHeight; ++y)
+        for (int c = 0; c < 3; ++c)
+            for (int x = 0; x < line; ++x)
+                b.push_back(x < kWidth ? image.GetData()[3 * (y * kWidth + x) + c] : 0);
+    return b;
+}
+
+// A 24-bit RLE PCX of one run a line, the last one `lastRun` long. A run
+// longer than the line stops the row there, and the reader keeps the rest
+// of the row before.
+std::vector<uint8_t> RunPerLinePcx(int lastRun)
+{
+    std::vector<uint8_t> b = PcxHeader(true, 3, kWidth);
+    for (int row = 0; row < kHeight; ++row)
+        for (uint8_t plane : {1, 2, 3})
+            b.insert(b.end(), {uint8_t(0xC0 | (row + 1 == kHeight && plane == 3 ? lastRun : kWidth)), plane});
+    return b;
+}
+
+// A GIF of 8-bit codes, the table cleared before its codes would widen.
+std::vector<uint8_t> Gif(const std::vector<uint8_t>& indices)
+{
+    std::vector<uint8_t> b = Bytes().Raw({'G', 'I', 'F', '8', '9', 'a'}).U16(kWidth).U16(kHeight).Raw({0xF7, 0, 0}).b;
+    for (int i = 0; i < 256; ++i)
+        b.insert(b.end(), {Red(i), Green(i), Blue(i)});
+    b.push_back(0x2C);
+    b = Bytes().Raw(b).U16(0).U16(0).U16(kWidth).U16(kHeight).Raw({0, 8}).b;
+    std::vector<int> codes = {256};
+    for (size_t i = 0; i < indices.size(); ++i) {
+        codes.push_back(indices[i]);
+        if (i % 250 == 249)
+            codes.push_back(256);
+    }
+    codes.push_back(257);
+    std::vector<uint8_t> packed;
+    uint32_t bits = 0;
+    int held = 0;
+    for (int code : codes) {
+        bits |= uint32_t(code) << held;
+        for (held += 9; held >= 8; held -= 8, bits >>= 8)
+            packed.push_back(uint8_t(bits));
+    }
+    if (held)
+        packed.push_back(uint8_t(bits));
+    for (size_t at = 0; at < packed.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, packed.size() - at);
+        b.push_back(uint8_t(n));
+        b.insert(b.end(), packed.begin() + at, packed.begin() + at + n);
+    }
+    b.insert(b.end(), {0, 0x3B});
+    return b;
+}
+
+std::vector<uint8_t> Text(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::vector<uint8_t> GreyPnm(const wxImage& image, bool binary)
+{
+    std::string text = binary ? "P5\n# grey\n" : "P2\n# grey\n";
+    text += std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        text += binary ? std::string(1, char(image.GetData()[3 * i])) : std::to_string(image.GetData()[3 * i]) + "\n";
+    return Text(text);
+}
+
+struct Sample {
+    const char* name;  // also gives the extension the loader sees
+    std::vector<uint8_t> bytes;
+    wxImage expected;  // the pixels the whole file holds; unset when lossy
+};
+
+std::vector<Sample> WholeSamples()
+{
+    const std::vector<uint8_t> many = Indices(256), few = Indices(7);
+    const wxImage photo = FromIndices(many), flat = FromIndices(few);
+    wxImage grey = photo.ConvertToGreyscale(1, 1, 1);
+    return {
+        {"pcx24.pcx", Saved(photo, wxBITMAP_TYPE_PCX), photo},
+        {"pcx8.pcx", Saved(flat, wxBITMAP_TYPE_PCX), flat},
+        {"raw24.pcx", RawPcx(photo), photo},
+        {"raw.tga", Saved(photo, wxBITMAP_TYPE_TGA), photo},
+        {"rle.tga", RleTga(photo), photo},
+        {"mapped.tga", MappedTga(many), photo},
+        {"rgb.ppm", Saved(photo, wxBITMAP_TYPE_PNM), photo},
+        {"grey.pgm", GreyPnm(grey, true), grey},
+        {"text.pgm", GreyPnm(grey, false), grey},
+        {"codes.gif", Gif(many), photo},
+        {"photo.dib", Saved(photo, wxBITMAP_TYPE_BMP), photo},
+        {"photo.png", Saved(photo, wxBITMAP_TYPE_PNG), photo},
+        {"photo.tif", Saved(photo, wxBITMAP_TYPE_TIFF), photo},
+        {"photo.jpg", Saved(photo, wxBITMAP_TYPE_JPEG), wxImage()},
+        {"icon.ico", Saved(flat, wxBITMAP_TYPE_ICO), wxImage()},
+        {"pointer.cur", Saved(flat, wxBITMAP_TYPE_CUR), wxImage()},
+    };
+}
+
+}  // namespace
+
+TEST(TruncatedImages, WholeFilesOpenWithTheirPixelsAndWithTrailingBytes)
+{
+    ScratchDir dir;
+    for (Sample& sample : WholeSamples()) {
+        ASSERT_FALSE(sample.bytes.empty()) << sample.name;
+        for (const bool trailing : {false, true}) {
+            std::vector<uint8_t> bytes = sample.bytes;
+            if (trailing)
+                bytes.resize(bytes.size() + 100, 0x5A);
+            WriteRaw(dir.File(sample.name), bytes);
+            const SpriteLoadResult result = LoadSpriteFile(dir.File(sample.name), {});
+            ASSERT_TRUE(result.ok) << sample.name << (trailing ? " with trailing bytes: " : ": ") << result.error;
+            ASSERT_EQ(result.frames.size(), 1u);
+            EXPECT_EQ(result.frames[0].GetSize(), wxSize(kWidth, kHeight)) << sample.name;
+            if (sample.expected.IsOk()) {
+                EXPECT_TRUE(SameFrame(result.frames[0], sample.expected)) << sample.name;
+            }
+        }
+    }
+}
+
+// Cut at every sixteenth of its length, and for the formats whose last byte
+// is a pixel's, by that one byte too.
+TEST(TruncatedImages, CutFilesAreRefusedInEveryFormat)
+{
+    ScratchDir dir;
+    for (const Sample& sample : WholeSamples()) {
+        std::vector<size_t> cuts;
+        for (size_t k = 1; k < 16; ++k)
+            cuts.push_back(sample.bytes.size() * k / 16);
+        const std::string name = sample.name;
+        if (name.find(".pcx") != std::string::npos || name.find(".tga") != std::string::npos ||
+            name.find(".ppm") != std::string::npos || name == "grey.pgm" || name == "photo.jpg")
+            cuts.push_back(sample.bytes.size() - 1);
+        for (const size_t cut : cuts) {
+            WriteRaw(dir.File(sample.name), std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + cut));
+            const SpriteLoadResult result = LoadSpriteFile(dir.File(sample.name), {});
+            EXPECT_FALSE(result.ok) << sample.name << " cut to " << cut << " of " << sample.bytes.size();
+            EXPECT_EQ(result.error, kUnreadable) << sample.name << " cut to " << cut;
+        }
+    }
+}
+
+// Data that doesn't end early but would still leave part of the decoder's
+// buffer as it found it.
+TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
+{
+    // A GIF whose codes end with the frame half painted.
+    const std::vector<uint8_t> halfCodes = [] {
+        std::vector<uint8_t> half = Indices(256);
+        half.resize(half.size() / 2);
+        return Gif(half);
+    }();
+    // One-pixel GIFs painted in a colour their tables don't hold (the
+    // decoder's tables are 768 bytes whatever the file gives).
+    auto dot = [](std::vector<uint8_t> table, std::vector<uint8_t> control, uint8_t codes) {
+        std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, uint8_t(table.empty() ? 0 : 0x80), 0, 0};
+        b.insert(b.end(), table.begin(), table.end());
+        b.insert(b.end(), control.begin(), control.end());
+        b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, codes, 0x01, 0, 0x3B});
+        return b;
+    };
+    const std::vector<uint8_t> twoColours = {0xFF, 0, 0, 0, 0xFF, 0};
+    const std::vector<uint8_t> index3Transparent = {0x21, 0xF9, 4, 1, 0, 0, 3, 0};
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"no_table.gif", dot({}, {}, 0x44)},          // index 0, no table at all
+        {"past_table.gif", dot(twoColours, {}, 0x5C)},  // index 3 of 2
+        {"other_clear.gif", dot(twoColours, {0x21, 0xF9, 4, 1, 0, 0, 2, 0}, 0x5C)},
+        {"clear_unset.gif", dot(twoColours, {0x21, 0xF9, 4, 0, 0, 0, 3, 0}, 0x5C)},
+        {"crossing.pcx", RunPerLinePcx(kWidth + 3)},
+        {"half.gif", halfCodes},
+        {"header.ppm", Text("P6\n5 3\n255")},  // a 5 x 3 picture's header, no samples
+        {"header.pgm", Text("P5\n5 3\n255\n")},
+    };
+    ScratchDir dir;
+    for (const auto& [name, bytes] : cases) {
+        WriteRaw(dir.File(name), bytes);
+        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.error, kUnreadable) << name;
+    }
+
+    // The same PCX with its runs kept inside the rows opens, as do the GIFs
+    // painted in a colour of their table or the transparent index.
+    WriteRaw(dir.File("rows.pcx"), RunPerLinePcx(kWidth));
+    EXPECT_TRUE(LoadSpriteFile(dir.File("rows.pcx"), {}).ok);
+    WriteRaw(dir.File("in_table.gif"), dot(twoColours, {}, 0x4C));
+    const SpriteLoadResult inTable = LoadSpriteFile(dir.File("in_table.gif"), {});
+    ASSERT_TRUE(inTable.ok);
+    EXPECT_EQ(inTable.frames[0].GetGreen(0, 0), 0xFF);
+    WriteRaw(dir.File("clear.gif"), dot(twoColours, index3Transparent, 0x5C));
+    const SpriteLoadResult clear = LoadSpriteFile(dir.File("clear.gif"), {});
+    ASSERT_TRUE(clear.ok);
+    EXPECT_EQ(clear.frames[0].GetAlpha(0, 0), 0);
+}
