@@ -3,7 +3,8 @@
 // time, beside the bound of drawing a ready bitmap of the canvas's size into
 // the same kind of device context; the goals (an unchanged repaint within
 // 1.5x and a scroll step within 3x of that bound, into a memory DC and
-// through the paint event) are printed at the end. Playback runs the real
+// through the paint event) are printed at the end, each on the medians of
+// repetitions run in turns with its bound's. Playback runs the real
 // timer at every speed with a 1000-frame grid shown and reports the rate
 // reached against the nominal one, and the repaints per step.
 #include <benchmark/benchmark.h>
@@ -470,7 +471,14 @@ int main(int argc, char** argv)
     GuiBenchSession session(argc, argv);
     if (!session.Started())
         return 2;
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of figures and bounds take turns, so a machine that is
+    // busier at one moment weighs on both sides of a ratio alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintGoals(reporter);

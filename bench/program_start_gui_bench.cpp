@@ -198,6 +198,14 @@ double TimeLoadAlone(const std::string& self, const std::string& file)
     return pclose(pipe) == 0 ? seconds : -1;
 }
 
+// The program's windows come and go while they are looked at (the progress
+// dialog closes between listing a window and reading its title); such a
+// request fails harmlessly instead of ending this program.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -222,6 +230,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display\n");
         return 2;
     }
+    XSetErrorHandler(IgnoreXError);
     char folder[] = "/tmp/quorvel-start-XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("mkdtemp");

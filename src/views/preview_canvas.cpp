@@ -10,6 +10,7 @@
 #include <wx/graphics.h>
 #ifdef __WXGTK3__
 #include <cairo.h>
+#include <gtk/gtk.h>
 #endif
 
 #include "views/theme_palette.h"
@@ -27,6 +28,12 @@ PreviewCanvas::PreviewCanvas(wxWindow* parent)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(ThemeBackground());
     SetScrollRate(16, 16);
+#ifdef __WXGTK3__
+    // Overlay scrollbars are drawn over the view at every paint, which costs
+    // more than blitting the kept view itself; classic ones sit beside it.
+    if (GtkWidget* widget = GetHandle(); widget && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+#endif
 }
 
 PreviewCanvas::~PreviewCanvas()

@@ -35,9 +35,11 @@ struct CanvasWindow {
     }
     void Resize(const wxSize& client)
     {
+        // The canvas fills the frame; its own client area loses the room of
+        // any scrollbar the virtual size calls for.
         frame->SetClientSize(client);
-        gui::PumpUntil([&] { return canvas->GetClientSize() == client; });
-        ASSERT_EQ(canvas->GetClientSize(), client);
+        gui::PumpUntil([&] { return canvas->GetSize() == client; });
+        ASSERT_EQ(canvas->GetSize(), client);
     }
     void Show(const wxImage& image)
     {
