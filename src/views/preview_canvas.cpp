@@ -54,6 +54,29 @@ int PreviewCanvas::FitZoom() const
     return FitZoomFor(image.IsOk(), image.IsOk() ? image.GetSize() : wxSize(), GetClientSize(), zoom);
 }
 
+namespace {
+
+// The kept view wraps around its surface: view pixel (x, y) lives at
+// ((x + wrap.x) mod width, (y + wrap.y) mod height), so a scroll moves the
+// wrap instead of the pixels. Calls each(viewPart, surfaceTopLeft) for the up
+// to four pieces that the view rectangle r falls into.
+template <class Each>
+void ForEachWrappedPiece(const wxRect& r, const wxPoint& wrap, const wxSize& size, Each each)
+{
+    if (r.IsEmpty())
+        return;
+    const int x0 = (r.x + wrap.x) % size.x, y0 = (r.y + wrap.y) % size.y;
+    const int w0 = std::min(r.width, size.x - x0), h0 = std::min(r.height, size.y - y0);
+    const int xs[2][3] = {{r.x, w0, x0}, {r.x + w0, r.width - w0, 0}};
+    const int ys[2][3] = {{r.y, h0, y0}, {r.y + h0, r.height - h0, 0}};
+    for (const auto& y : ys)
+        for (const auto& x : xs)
+            if (x[1] > 0 && y[1] > 0)
+                each(wxRect(x[0], y[0], x[1], y[1]), wxPoint(x[2], y[2]));
+}
+
+}  // namespace
+
 bool PreviewCanvas::ViewKey::operator==(const ViewKey& other) const
 {
     return data == other.data && alpha == other.alpha && imageSize == other.imageSize && hasMask == other.hasMask &&
@@ -94,8 +117,8 @@ bool PreviewCanvas::ComposeInto(const wxImage& shown, const ViewKey& key, const 
     // Bands of rows, so the scratch stays small whatever the view's size.
     const int bandRows = std::clamp(65536 / std::max(1, part.width), 1, part.height);
     scratch_.resize(std::size_t(part.width) * std::size_t(bandRows) * 3);
-    auto composeBand = [&](int row, int rows) {
-        const wxRect band(origin.x + part.x, origin.y + part.y + row, part.width, rows);
+    auto composeBand = [&](const wxRect& piece, int row, int rows) {
+        const wxRect band(origin.x + piece.x, origin.y + piece.y + row, piece.width, rows);
         bool opaque = true;
         if (source.rgb) {
             const wxRect inView = band.Intersect(wxRect(wxPoint(0, 0), ZoomedSize(shown.GetSize(), z)));
@@ -115,17 +138,21 @@ bool PreviewCanvas::ComposeInto(const wxImage& shown, const ViewKey& key, const 
     const cairo_format_t format = cairo_image_surface_get_format(surface);
     unsigned char* pixels = cairo_image_surface_get_data(surface);
     const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
+    const wxSize size(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
     bool ok = pixels && (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) && part.x >= 0 &&
-              part.y >= 0 && part.GetRight() < cairo_image_surface_get_width(surface) &&
-              part.GetBottom() < cairo_image_surface_get_height(surface);
-    for (int row = 0; ok && row < part.height; row += bandRows) {
-        const int rows = std::min(bandRows, part.height - row);
-        ok = composeBand(row, rows);
-        if (ok)
-            PackPreviewRows(scratch_.data(), part.width, rows,
-                            pixels + std::size_t(part.y + row) * stride + std::size_t(part.x) * 4, stride);
-    }
-    cairo_surface_mark_dirty_rectangle(surface, part.x, part.y, part.width, part.height);
+              part.y >= 0 && part.GetRight() < size.x && part.GetBottom() < size.y;
+    if (!ok)
+        return false;
+    ForEachWrappedPiece(part, viewWrap_, size, [&](const wxRect& piece, const wxPoint& at) {
+        for (int row = 0; ok && row < piece.height; row += bandRows) {
+            const int rows = std::min(bandRows, piece.height - row);
+            ok = composeBand(piece, row, rows);
+            if (ok)
+                PackPreviewRows(scratch_.data(), piece.width, rows,
+                                pixels + std::size_t(at.y + row) * stride + std::size_t(at.x) * 4, stride);
+        }
+        cairo_surface_mark_dirty_rectangle(surface, at.x, at.y, piece.width, piece.height);
+    });
     return ok;
 #else
     // Elsewhere the view is composed whole into an image.
@@ -134,7 +161,7 @@ bool PreviewCanvas::ComposeInto(const wxImage& shown, const ViewKey& key, const 
     wxImage composed(part.width, part.height, false);
     for (int row = 0; row < part.height; row += bandRows) {
         const int rows = std::min(bandRows, part.height - row);
-        if (!composeBand(row, rows))
+        if (!composeBand(part, row, rows))
             return false;
         std::memcpy(composed.GetData() + std::size_t(row) * part.width * 3, scratch_.data(),
                     std::size_t(rows) * part.width * 3);
@@ -155,31 +182,11 @@ bool PreviewCanvas::ScrollView(const wxImage& shown, const ViewKey& key, const w
         return false;
     const int dx = int(dx64), dy = int(dy64);
     cairo_surface_t* surface = viewSurface_;
-    if (!surface)
+    if (!surface || cairo_image_surface_get_width(surface) != w || cairo_image_surface_get_height(surface) != h)
         return false;
-    cairo_surface_flush(surface);
-    unsigned char* pixels = cairo_image_surface_get_data(surface);
-    const std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface));
-    if (!pixels || cairo_image_surface_get_width(surface) != w || cairo_image_surface_get_height(surface) != h)
-        return false;
-    // New pixel (x, y) is old pixel (x + dx, y + dy) where that exists.
-    const int keptRows = h - std::abs(dy);
-    if (dy > 0)
-        std::memmove(pixels, pixels + std::size_t(dy) * stride, std::size_t(keptRows) * stride);
-    else if (dy < 0)
-        std::memmove(pixels + std::size_t(-dy) * stride, pixels, std::size_t(keptRows) * stride);
-    if (dx != 0) {
-        const int first = dy < 0 ? -dy : 0;
-        const std::size_t keptBytes = std::size_t(w - std::abs(dx)) * 4;
-        for (int y = first; y < first + keptRows; ++y) {
-            unsigned char* row = pixels + std::size_t(y) * stride;
-            if (dx > 0)
-                std::memmove(row, row + std::size_t(dx) * 4, keptBytes);
-            else
-                std::memmove(row + std::size_t(-dx) * 4, row, keptBytes);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
+    // New pixel (x, y) is old pixel (x + dx, y + dy): the pixels kept stay
+    // where they are on the surface, and only the wrap moves.
+    viewWrap_ = wxPoint(int((viewWrap_.x + dx % w + w) % w), int((viewWrap_.y + dy % h + h) % h));
     // What came into view: a band of rows across the whole width, and a band
     // of columns beside the rows that were kept.
     const wxRect rows = dy > 0 ? wxRect(0, h - dy, w, dy) : wxRect(0, 0, w, -dy);
@@ -269,6 +276,7 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
     if (!ready) {
         viewImage_ = wxImage();
         viewComposed_ = false;
+        viewWrap_ = wxPoint(0, 0);
         if (!ComposeInto(shown(), key, origin, wxRect(wxPoint(0, 0), area.GetSize())))
             return;
         viewComposed_ = true;
@@ -277,13 +285,17 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
         viewOrigin_ = origin;
     }
 #ifdef __WXGTK3__
-    cairo_save(cr);
-    cairo_set_source_surface(cr, viewSurface_, area.x, area.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-    cairo_clip(cr);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    ForEachWrappedPiece(wxRect(wxPoint(0, 0), area.GetSize()), viewWrap_, area.GetSize(),
+                        [&](const wxRect& piece, const wxPoint& at) {
+                            cairo_save(cr);
+                            cairo_set_source_surface(cr, viewSurface_, area.x + piece.x - at.x,
+                                                     area.y + piece.y - at.y);
+                            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                            cairo_rectangle(cr, area.x + piece.x, area.y + piece.y, piece.width, piece.height);
+                            cairo_clip(cr);
+                            cairo_paint(cr);
+                            cairo_restore(cr);
+                        });
 #else
     dc.DrawBitmap(viewBitmap_, area.x, area.y, false);
 #endif
@@ -292,6 +304,7 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
 void PreviewCanvas::ReleaseView()
 {
     viewComposed_ = false;
+    viewWrap_ = wxPoint(0, 0);
     viewImage_ = wxImage();
 #ifdef __WXGTK3__
     if (viewSurface_)

@@ -62,8 +62,8 @@ private:
 
     WheelZoomAccumulator wheel_;
     // The last view composed, one client area's worth, kept while nothing it
-    // shows changes and drawn as it is; a scroll moves its pixels and
-    // composes only what the scroll uncovered. viewImage_ holds the frame it
+    // shows changes and drawn as it is; a scroll wraps it around its surface
+    // and composes only what the scroll uncovered. viewImage_ holds the frame it
     // was made from, so its pixel data cannot be freed and reused by another.
 #ifdef __WXGTK3__
     // A drawing surface like the one painted on: for a window that is memory
@@ -77,6 +77,9 @@ private:
     bool viewComposed_ = false;
     ViewKey viewKey_;
     wxPoint viewOrigin_;
+    // Where view pixel (0, 0) lives on the surface: a scroll moves this, not
+    // the pixels.
+    wxPoint viewWrap_;
     std::vector<unsigned char> scratch_;
 
     wxDECLARE_EVENT_TABLE();
