@@ -1,15 +1,21 @@
 // Preview painting and playback. A 2048 x 2048 frame is painted at zoom 1, 8
-// and 32 in a 1280 x 800 canvas, beside the bound of drawing a ready bitmap
-// of the canvas's size into the same kind of device context. Playback runs
-// the real timer at every speed with a 1000-frame grid shown and reports the
-// rate reached against the nominal one, and the repaints per step.
+// and 32 in a 1280 x 800 canvas, repainted unchanged and scrolled a step at a
+// time, beside the bound of drawing a ready bitmap of the canvas's size into
+// the same kind of device context; the goals (an unchanged repaint within
+// 1.5x and a scroll step within 3x of that bound, into a memory DC and
+// through the paint event) are printed at the end, each on the medians of
+// repetitions run in turns with its bound's. Playback runs the real
+// timer at every speed with a 1000-frame grid shown and reports the rate
+// reached against the nominal one, and the repaints per step.
 #include <benchmark/benchmark.h>
 
 #include <gdk/gdk.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,8 +144,41 @@ void BM_PaintToMemory(benchmark::State& state)
     Paint(state, dc, kClient);
 }
 BENCHMARK(BM_PaintToMemory)
-    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{1, 8}, {0, 1}, {0, 1}})
     ->ArgNames({"zoom", "transparent", "fresh"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintToMemory)
+    ->ArgsProduct({{32}, {0, 1}, {0, 1}})
+    ->ArgNames({"zoom", "transparent", "fresh"})
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The scroll position of step i of a walk that goes 20 scroll units (16
+// pixels each) down from start and back, so every step is one unit.
+wxPoint ScrollStep(const wxPoint& start, int i)
+{
+    const int k = i % 40;
+    return wxPoint(start.x, start.y + (k < 20 ? k : 40 - k) * 16);
+}
+
+void BM_ScrollToMemory(benchmark::State& state)
+{
+    CanvasRig& rig = Rig();
+    const wxImage& frame = state.range(1) ? rig.transparent : rig.opaque;
+    const wxPoint start = Prepare(rig, frame, int(state.range(0)));
+    wxBitmap target(kClient.x, kClient.y, 24);
+    wxMemoryDC dc(target);
+    const long before = ResidentKilobytes();
+    int i = 0;
+    for (auto _ : state)
+        rig.canvas->PaintTo(dc, wxRect(wxPoint(0, 0), kClient), ScrollStep(start, ++i));
+    state.counters["rss_growth_MB"] = double(ResidentKilobytes() - before) / 1024.0;
+    state.SetLabel(state.range(1) ? "transparent, 16 px scroll" : "opaque, 16 px scroll");
+}
+BENCHMARK(BM_ScrollToMemory)
+    ->ArgsProduct({{32}, {0, 1}})
+    ->ArgNames({"zoom", "transparent"})
+    ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BoundReadyBitmapToMemory(benchmark::State& state)
@@ -152,16 +191,19 @@ void BM_BoundReadyBitmapToMemory(benchmark::State& state)
     for (auto _ : state)
         dc.DrawBitmap(ready, 0, 0, false);
 }
-BENCHMARK(BM_BoundReadyBitmapToMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundReadyBitmapToMemory)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // Through the real paint event on the shown window: refresh, let the
 // toolkit paint, wait for the X server. The bound is a window of the same
 // size whose paint handler draws a ready bitmap (new_bitmap:1 makes that
 // bitmap from a ready image each time: the floor for showing new pixels).
-bool PaintOnce(wxWindow* window, int& paints)
+bool PaintOnce(wxWindow* window, int& paints, const std::function<void()>& invalidate = {})
 {
     const int before = paints;
-    window->Refresh(false);
+    if (invalidate)
+        invalidate();
+    else
+        window->Refresh(false);
     window->Update();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (paints == before && std::chrono::steady_clock::now() < deadline) {
@@ -202,8 +244,47 @@ void BM_PaintEvent(benchmark::State& state)
     state.SetLabel(std::string(state.range(1) ? "transparent" : "opaque") + (fresh ? ", new frame" : ", repaint"));
 }
 BENCHMARK(BM_PaintEvent)
-    ->ArgsProduct({{1, 8, 32}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{1, 8}, {0, 1}, {0, 1}})
     ->ArgNames({"zoom", "transparent", "fresh"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintEvent)
+    ->ArgsProduct({{32}, {0, 1}, {0, 1}})
+    ->ArgNames({"zoom", "transparent", "fresh"})
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+// One scroll unit per step through the toolkit's own scrolling, each step
+// waited for until painted.
+void BM_ScrollPaintEvent(benchmark::State& state)
+{
+    CanvasRig& rig = Rig();
+    const wxImage& frame = state.range(1) ? rig.transparent : rig.opaque;
+    Prepare(rig, frame, int(state.range(0)));
+    const wxSize virtualSize = rig.canvas->GetVirtualSize();
+    const wxPoint startUnits(virtualSize.x / 2 / 16, virtualSize.y / 2 / 16);
+    rig.canvas->Scroll(startUnits);
+    int paints = 0;
+    auto count = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    rig.canvas->Bind(wxEVT_PAINT, count);
+    Pump(100);
+    int i = 0;
+    for (auto _ : state) {
+        const wxPoint units = ScrollStep(wxPoint(startUnits.x * 16, startUnits.y * 16), ++i);
+        if (!PaintOnce(rig.canvas, paints, [&] { rig.canvas->Scroll(units.x / 16, units.y / 16); })) {
+            state.SkipWithError("no paint event");
+            break;
+        }
+    }
+    rig.canvas->Unbind(wxEVT_PAINT, count);
+    state.SetLabel(state.range(1) ? "transparent, 16 px scroll" : "opaque, 16 px scroll");
+}
+BENCHMARK(BM_ScrollPaintEvent)
+    ->ArgsProduct({{32}, {0, 1}})
+    ->ArgNames({"zoom", "transparent"})
+    ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BoundReadyBitmapPaintEvent(benchmark::State& state)
@@ -235,7 +316,8 @@ void BM_BoundReadyBitmapPaintEvent(benchmark::State& state)
     frame->Destroy();
     Pump(100);
 }
-BENCHMARK(BM_BoundReadyBitmapPaintEvent)->Arg(0)->Arg(1)->ArgName("new_bitmap")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundReadyBitmapPaintEvent)->Arg(0)->Arg(1)->ArgName("new_bitmap")->Repetitions(5)->Unit(
+    benchmark::kMillisecond);
 
 // The enlargement alone, fast against the plain reference, for one view.
 void BM_ComposeView(benchmark::State& state)
@@ -321,6 +403,67 @@ void BM_PlaybackRate(benchmark::State& state)
 BENCHMARK(BM_PlaybackRate)->DenseRange(0, 7)->ArgName("step")->Iterations(1)->UseManualTime()->Unit(
     benchmark::kSecond);
 
+// Keeps every run's times, so the goals can be judged on the medians.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    struct Times {
+        std::vector<double> real, cpu;
+    };
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                const std::string& args = run.run_name.args;
+                Times& t = times[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
+                t.real.push_back(run.GetAdjustedRealTime());
+                t.cpu.push_back(run.GetAdjustedCPUTime());
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    static double Median(std::vector<double> v)
+    {
+        if (v.empty())
+            return -1;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    // Prints the figure of name against bound and whether it is within goal.
+    void Goal(const char* what, const std::string& name, const std::string& bound, double goal, bool cpu = false)
+    {
+        const auto a = times.find(name), b = times.find(bound);
+        if (a == times.end() || b == times.end()) {
+            std::printf("  %-50s not run\n", what);
+            return;
+        }
+        const double x = Median(cpu ? a->second.cpu : a->second.real), y = Median(cpu ? b->second.cpu : b->second.real);
+        const double ratio = x / y;
+        std::printf("  %-50s %7.3f ms vs %7.3f ms: %5.2fx, goal within %.1fx: %s\n", what, x, y, ratio, goal,
+                    ratio <= goal ? "met" : "NOT met");
+    }
+    std::map<std::string, Times> times;
+};
+
+void PrintGoals(GoalReporter& r)
+{
+    const std::string memoryBound = "BM_BoundReadyBitmapToMemory", eventBound = "BM_BoundReadyBitmapPaintEvent/new_bitmap:0";
+    std::printf("\nGoals, zoom 32, 2048 x 2048 frame, 1280 x 800 view, medians, against drawing a ready bitmap:\n");
+    for (const char* kind : {"0", "1"}) {
+        const std::string t = kind[0] == '1' ? " (transparent)" : " (opaque)";
+        r.Goal(("repaint unchanged, memory DC" + t).c_str(),
+               std::string("BM_PaintToMemory/zoom:32/transparent:") + kind + "/fresh:0", memoryBound, 1.5);
+        r.Goal(("scroll step, memory DC" + t).c_str(), std::string("BM_ScrollToMemory/zoom:32/transparent:") + kind,
+               memoryBound, 3.0);
+        r.Goal(("repaint unchanged, paint event, wall" + t).c_str(),
+               std::string("BM_PaintEvent/zoom:32/transparent:") + kind + "/fresh:0", eventBound, 1.5);
+        r.Goal(("repaint unchanged, paint event, CPU" + t).c_str(),
+               std::string("BM_PaintEvent/zoom:32/transparent:") + kind + "/fresh:0", eventBound, 1.5, true);
+        r.Goal(("scroll step, paint event, wall" + t).c_str(),
+               std::string("BM_ScrollPaintEvent/zoom:32/transparent:") + kind, eventBound, 3.0);
+        r.Goal(("scroll step, paint event, CPU" + t).c_str(),
+               std::string("BM_ScrollPaintEvent/zoom:32/transparent:") + kind, eventBound, 3.0, true);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -328,8 +471,17 @@ int main(int argc, char** argv)
     GuiBenchSession session(argc, argv);
     if (!session.Started())
         return 2;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // The repetitions of figures and bounds take turns, so a machine that is
+    // busier at one moment weighs on both sides of a ratio alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintGoals(reporter);
     benchmark::Shutdown();
     if (Rig().frame)
         Rig().frame->Destroy();

@@ -4,7 +4,7 @@
 
 namespace {
 
-// A call that would show the same thing again waits this long, so an
+// A redraw follows the last one after this long at the soonest, so an
 // operation may report a million small steps for nothing.
 constexpr long long kRefreshMicros = 50000;
 constexpr int kScale = 1000;
@@ -12,11 +12,12 @@ constexpr int kScale = 1000;
 }  // namespace
 
 bool ProgressRedrawDue(int shownPosition, const wxString& shownMessage, long long lastRedrawMicros, int position,
-                       const wxString& message, long long nowMicros)
+                       const wxString& message, bool finalStep, long long nowMicros)
 {
-    if (shownPosition == ProgressReporter::kNothingShown || position != shownPosition)
+    if (shownPosition == ProgressReporter::kNothingShown)
         return true;
-    if (message != shownMessage)
+    // The end stays up while the operation finishes, so it must not be a stale step.
+    if (finalStep && (position != shownPosition || message != shownMessage))
         return true;
     return nowMicros - lastRedrawMicros >= kRefreshMicros;
 }
@@ -64,7 +65,8 @@ bool ProgressReporter::operator()(int value, int total, const wxString& message)
         const long long scaled = (long long)value * kScale / total;
         position = int(std::clamp<long long>(scaled, 0, kScale - 1));
     }
-    if (!ProgressRedrawDue(shownPosition_, shownMessage_, lastUpdateMicros_, position, message, Now())) {
+    const bool finalStep = total >= 1 && value >= total;
+    if (!ProgressRedrawDue(shownPosition_, shownMessage_, lastUpdateMicros_, position, message, finalStep, Now())) {
         if (dialog->WasCancelled())
             cancelled = true;
         return !cancelled;

@@ -11,12 +11,14 @@
 
 class wxWindow;
 
-// Whether a call must redraw a shown progress dialog: when the bar moved,
-// when the message changed (a stale file name must not stay up while the
-// next file decodes), or when 50 ms have passed since the last redraw.
-// shownPosition is kNothingShown before the first redraw.
+// Whether a call must redraw a shown progress dialog. Each redraw waits for
+// the X server, so a dialog is redrawn at most every 50 ms whatever moved;
+// the call that comes due shows the latest bar and message, so a changed
+// message is never lost, only shown at the next redraw. The first call and
+// the last step (finalStep) are drawn at once. shownPosition is
+// kNothingShown before the first redraw.
 bool ProgressRedrawDue(int shownPosition, const wxString& shownMessage, long long lastRedrawMicros, int position,
-                       const wxString& message, long long nowMicros);
+                       const wxString& message, bool finalStep, long long nowMicros);
 
 // The progress callback of long operations: shows an application-modal
 // progress dialog with Cancel only once the work has run for 200 ms.

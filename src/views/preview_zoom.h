@@ -323,3 +323,27 @@ inline bool ComposePreviewFast(const ZoomSource& source, int zoom, int originX, 
     }
     return true;
 }
+
+// Composed RGB rows, width * 3 bytes each, written as native-endian 32-bit
+// pixels 0xFFRRGGBB (opaque in a drawing surface's 24- and 32-bit layouts),
+// dstStride bytes apart. A row equal to the one above is a copy of the
+// packed row above.
+inline void PackPreviewRows(const unsigned char* rgb, int width, int height, unsigned char* dst, std::size_t dstStride)
+{
+    if (!rgb || !dst || width <= 0 || height <= 0)
+        return;
+    const std::size_t n = std::size_t(width);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = rgb + std::size_t(y) * n * 3;
+        unsigned char* out = dst + std::size_t(y) * dstStride;
+        if (y > 0 && std::memcmp(in, in - n * 3, n * 3) == 0) {
+            std::memcpy(out, out - dstStride, n * 4);
+            continue;
+        }
+        for (std::size_t x = 0; x < n; ++x) {
+            const std::uint32_t v =
+                0xff000000u | std::uint32_t(in[x * 3]) << 16 | std::uint32_t(in[x * 3 + 1]) << 8 | in[x * 3 + 2];
+            std::memcpy(out + x * 4, &v, 4);
+        }
+    }
+}

@@ -88,6 +88,7 @@ TEST(ProgressReporterTest, ShowsAfter200MsBelowItsMaximumUntilDestroyed)
     };
     const Step steps[] = {{7, 7, 999}, {-5, 10, 0}, {9, 7, 999}, {1, INT_MAX, 0}, {INT_MAX, 1, 999}, {500, 1000, 500}};
     for (const Step& step : steps) {
+        clock.now += 50000;  // past the redraw interval, so every step shows
         EXPECT_TRUE((*reporter)(step.value, step.total, "Step"));
         EXPECT_EQ(dialog->GetValue(), step.shown) << step.value << "/" << step.total;
         gui::Pump(20);
@@ -96,6 +97,7 @@ TEST(ProgressReporterTest, ShowsAfter200MsBelowItsMaximumUntilDestroyed)
         EXPECT_TRUE(dialog->IsShown()) << step.value << "/" << step.total;
         EXPECT_FALSE(frame->IsEnabled()) << step.value << "/" << step.total;
     }
+    clock.now += 50000;
     EXPECT_TRUE((*reporter)(0, 0, "Finishing"));
     EXPECT_EQ(dialog->GetMessage(), "Finishing");
 
@@ -146,9 +148,9 @@ TEST(ProgressReporterTest, CancelStopsThisAndEveryLaterCall)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-// A call that repeats what is shown waits 50 ms; a moved bar or a new
-// message is drawn at once.
-TEST(ProgressReporterTest, RedrawsWhenTheBarMovesTheMessageChangesOr50MsPass)
+// Nothing is redrawn until 50 ms have passed since the last redraw, whatever
+// moved, except the first call and a changed last step.
+TEST(ProgressReporterTest, RedrawsAt50MsIntervalsAndAtTheLastStep)
 {
     const int none = ProgressReporter::kNothingShown;
     const int pulse = ProgressReporter::kPulsing;
@@ -158,29 +160,33 @@ TEST(ProgressReporterTest, RedrawsWhenTheBarMovesTheMessageChangesOr50MsPass)
         long long last;
         int position;
         const char* message;
+        bool finalStep;
         long long now;
         bool due;
     } cases[] = {
-        {none, "", 0, 5, "a", 0, true},           // nothing drawn yet
-        {5, "a", 1000, 5, "a", 1000, false},      // the same again at once
-        {5, "a", 1000, 5, "a", 50999, false},     // ...up to 50 ms
-        {5, "a", 1000, 5, "a", 51000, true},      // ...and from 50 ms on
-        {5, "a", 1000, 6, "a", 1001, true},       // the bar moved
-        {5, "a", 1000, 5, "b", 1001, true},       // the message changed
-        {pulse, "a", 1000, pulse, "a", 2000, false},
-        {pulse, "a", 1000, pulse, "b", 2000, true},
-        {pulse, "a", 1000, pulse, "a", 51000, true},
-        {pulse, "a", 1000, 0, "a", 2000, true},
+        {none, "", 0, 5, "a", false, 0, true},          // nothing drawn yet
+        {5, "a", 1000, 5, "a", false, 1000, false},     // the same again at once
+        {5, "a", 1000, 6, "a", false, 1001, false},     // the bar moved
+        {5, "a", 1000, 5, "b", false, 1001, false},     // the message changed
+        {5, "a", 1000, 6, "b", false, 50999, false},    // ...up to 50 ms
+        {5, "a", 1000, 6, "b", false, 51000, true},     // ...and from 50 ms on
+        {5, "a", 1000, 5, "a", false, 51000, true},     // unchanged, for the elapsed time
+        {pulse, "a", 1000, pulse, "b", false, 2000, false},
+        {pulse, "a", 1000, 0, "a", false, 2000, false},  // pulsing turns into a bar
+        {pulse, "a", 1000, pulse, "a", false, 51000, true},
+        {5, "a", 1000, 999, "a", true, 1001, true},     // the last step
+        {5, "a", 1000, 5, "b", true, 1001, true},
+        {999, "a", 1000, 999, "a", true, 1001, false},  // ...once
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProgressRedrawDue(c.shown, c.shownMessage, c.last, c.position, c.message, c.now), c.due)
+        EXPECT_EQ(ProgressRedrawDue(c.shown, c.shownMessage, c.last, c.position, c.message, c.finalStep, c.now), c.due)
             << c.shown << " " << c.shownMessage << " -> " << c.position << " " << c.message << " after "
             << c.now - c.last;
 }
 
-// Importing several images: each file's name replaces the last one's at its
-// first call, though the bar stays where it was.
-TEST(ProgressReporterTest, ANewMessageIsShownAtOnceWithTheBarUnmoved)
+// Importing several images: the next file's name, reported within 50 ms of
+// the last redraw, is kept and shown at the next one; the end shows at once.
+TEST(ProgressReporterTest, AChangedMessageShowsAtTheNextRedrawAndTheEndAtOnce)
 {
     gui::MainFrameFixture frame;
     FakeClock clock;
@@ -189,15 +195,18 @@ TEST(ProgressReporterTest, ANewMessageIsShownAtOnceWithTheBarUnmoved)
     ASSERT_NE(reporter->dialog, nullptr);
     clock.now += 1000;
     EXPECT_TRUE((*reporter)(0, 0, "File 2 of 2: b.png - Loading image"));
-    EXPECT_EQ(reporter->dialog->GetMessage(), "File 2 of 2: b.png - Loading image");
-
-    EXPECT_TRUE((*reporter)(0, 1000000, "first"));
-    clock.now += 10;
-    EXPECT_TRUE((*reporter)(1, 1000000, "second"));
+    EXPECT_EQ(reporter->dialog->GetMessage(), "File 1 of 2: a.png - Loading image");
+    clock.now += 49000;
+    EXPECT_TRUE((*reporter)(0, 1000, "File 2 of 2: b.png - Reading frames"));
+    EXPECT_EQ(reporter->dialog->GetMessage(), "File 2 of 2: b.png - Reading frames");
     EXPECT_EQ(reporter->dialog->GetValue(), 0);
-    EXPECT_EQ(reporter->dialog->GetMessage(), "second");
-    EXPECT_TRUE((*reporter)(5000, 1000000, "second"));
-    EXPECT_EQ(reporter->dialog->GetValue(), 5);
+
+    clock.now += 10;
+    EXPECT_TRUE((*reporter)(500, 1000, "File 2 of 2: b.png - Reading frames"));
+    EXPECT_EQ(reporter->dialog->GetValue(), 0);
+    clock.now += 10;
+    EXPECT_TRUE((*reporter)(1000, 1000, "File 2 of 2: b.png - Reading frames"));
+    EXPECT_EQ(reporter->dialog->GetValue(), 999);
 }
 
 // Cancel pressed while a sprite loads: the load ends with "Cancelled.", no

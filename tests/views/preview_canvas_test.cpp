@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -33,9 +35,11 @@ struct CanvasWindow {
     }
     void Resize(const wxSize& client)
     {
+        // The canvas fills the frame; its own client area loses the room of
+        // any scrollbar the virtual size calls for.
         frame->SetClientSize(client);
-        gui::PumpUntil([&] { return canvas->GetClientSize() == client; });
-        ASSERT_EQ(canvas->GetClientSize(), client);
+        gui::PumpUntil([&] { return canvas->GetSize() == client; });
+        ASSERT_EQ(canvas->GetSize(), client);
     }
     void Show(const wxImage& image)
     {
@@ -406,4 +410,172 @@ TEST(PreviewCanvas, MaskColourShowsTheCheckerboard)
     const wxImage painted = Paint(window.canvas, {32, 32});
     EXPECT_EQ(At(painted, 1, 1), ThemeChecker1());
     EXPECT_EQ(At(painted, 14, 14), wxColour(10, 20, 30));
+}
+
+namespace {
+
+// What the canvas must show for the view of size at origin, from the plain
+// reference composer.
+wxImage Expected(PreviewCanvas* canvas, const wxSize& size, const wxPoint& origin)
+{
+    wxImage shown = canvas->image;
+    if (shown.IsOk() && shown.HasMask() && !shown.HasAlpha()) {
+        shown = shown.Copy();
+        shown.InitAlpha();
+    }
+    ZoomSource source;
+    if (shown.IsOk())
+        source = ZoomSource{shown.GetData(), shown.GetAlpha(), shown.GetWidth(), shown.GetHeight()};
+    auto rgb = [](const wxColour& c, unsigned char* out) {
+        out[0] = c.Red();
+        out[1] = c.Green();
+        out[2] = c.Blue();
+    };
+    PreviewColours colours;
+    rgb(canvas->GetBackgroundColour(), colours.background);
+    rgb(ThemeChecker1(), colours.checker1);
+    rgb(ThemeChecker2(), colours.checker2);
+    wxImage out(size.x, size.y, false);
+    EXPECT_TRUE(ComposePreviewScalar(source, ClampPreviewZoom(canvas->zoom), origin.x, origin.y, size.x, size.y,
+                                     colours, out.GetData()));
+    return out;
+}
+
+// The first pixel where two pictures differ, as text; empty when they match.
+std::string Difference(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return "sizes differ";
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (At(a, x, y) != At(b, x, y))
+                return wxString::Format("at %d,%d: %s instead of %s", x, y, At(a, x, y).GetAsString(wxC2S_HTML_SYNTAX),
+                                        At(b, x, y).GetAsString(wxC2S_HTML_SYNTAX))
+                    .utf8_string();
+    return {};
+}
+
+// A frame with clear, half-covered and opaque pixels that all differ.
+wxImage PatternFrame(int w, int h, int seed)
+{
+    wxImage image(w, h, false);
+    image.SetAlpha();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            image.SetRGB(x, y, static_cast<unsigned char>(x * 13 + seed), static_cast<unsigned char>(y * 7 + seed),
+                         static_cast<unsigned char>((x ^ y) * 5));
+            image.SetAlpha(x, y, (x + y + seed) % 5 == 0 ? 0 : (x * y) % 3 == 0 ? 128 : 255);
+        }
+    return image;
+}
+
+}  // namespace
+
+// The kept view is used again only while everything it shows is unchanged;
+// each change below must show on the very next paint.
+TEST(PreviewCanvas, KeptViewFollowsEveryChangeOfWhatItShows)
+{
+    CanvasWindow window({90, 70});
+    PreviewCanvas* canvas = window.canvas;
+    canvas->fitToWindow = false;
+    struct Change {
+        const char* name;
+        std::function<void(PreviewCanvas*, wxSize&, wxPoint&)> apply;
+    };
+    const Change changes[] = {
+        {"unchanged", [](PreviewCanvas*, wxSize&, wxPoint&) {}},
+        {"another frame of the same size", [](PreviewCanvas* c, wxSize&, wxPoint&) { c->image = PatternFrame(20, 15, 9); }},
+        {"the shown frame edited through its own methods",
+         [](PreviewCanvas* c, wxSize&, wxPoint&) { c->image.SetRGB(wxRect(0, 0, 20, 15), 1, 2, 3); }},
+        {"its alpha edited", [](PreviewCanvas* c, wxSize&, wxPoint&) { c->image.SetAlpha(3, 3, 255); }},
+        {"its alpha dropped", [](PreviewCanvas* c, wxSize&, wxPoint&) { c->image.ClearAlpha(); }},
+        {"another frame without alpha",
+         [](PreviewCanvas* c, wxSize&, wxPoint&) {
+             wxImage other = PatternFrame(20, 15, 5);
+             other.ClearAlpha();
+             c->image = other;
+         }},
+        {"a mask colour set",
+         [](PreviewCanvas* c, wxSize&, wxPoint&) {
+             c->image.SetRGB(wxRect(0, 0, 4, 4), 255, 0, 255);
+             c->image.SetMaskColour(255, 0, 255);
+         }},
+        {"a frame of another size", [](PreviewCanvas* c, wxSize&, wxPoint&) { c->image = PatternFrame(30, 11, 4); }},
+        {"zoom", [](PreviewCanvas* c, wxSize&, wxPoint&) { c->zoom = 3; }},
+        {"scroll", [](PreviewCanvas*, wxSize&, wxPoint& scroll) { scroll = wxPoint(5, 2); }},
+        {"background colour", [](PreviewCanvas* c, wxSize&, wxPoint&) { c->SetBackgroundColour(wxColour(1, 200, 3)); }},
+        {"dark appearance", [](PreviewCanvas*, wxSize&, wxPoint&) { darkAppearance = !darkAppearance; }},
+        {"client size", [](PreviewCanvas*, wxSize& size, wxPoint&) { size = wxSize(61, 83); }},
+        {"no image", [](PreviewCanvas* c, wxSize&, wxPoint&) { c->image = wxImage(); }},
+        {"an image again", [](PreviewCanvas* c, wxSize&, wxPoint&) { c->image = PatternFrame(20, 15, 2); }},
+    };
+    ScopedDark restore(darkAppearance);
+    canvas->image = PatternFrame(20, 15, 0);
+    canvas->zoom = 4;
+    wxSize size(90, 70);
+    wxPoint scroll(0, 0);
+    EXPECT_EQ(Difference(Paint(canvas, size, scroll), Expected(canvas, size, scroll)), "");
+    for (const Change& change : changes) {
+        change.apply(canvas, size, scroll);
+        const wxImage first = Paint(canvas, size, scroll);
+        EXPECT_EQ(Difference(first, Expected(canvas, size, scroll)), "") << change.name;
+        EXPECT_EQ(Difference(Paint(canvas, size, scroll), first), "") << change.name << ", painted again";
+    }
+}
+
+// A new frame whose data could sit where a released frame's was must not
+// bring back the released frame's picture.
+TEST(PreviewCanvas, KeptViewNeverOutlivesItsFrame)
+{
+    CanvasWindow window({40, 40});
+    PreviewCanvas* canvas = window.canvas;
+    canvas->fitToWindow = false;
+    canvas->zoom = 4;
+    for (int round = 0; round < 8; ++round) {
+        canvas->image = gui::SolidFrame(8, 8, round % 2 ? *wxRED : *wxBLUE);
+        EXPECT_EQ(At(Paint(canvas, {40, 40}), 10, 10), round % 2 ? *wxRED : *wxBLUE) << round;
+        canvas->image = wxImage();  // the canvas held the only other reference
+    }
+}
+
+// Scrolling moves the kept pixels and composes what came into view; every
+// step must look exactly like a view composed from nothing.
+TEST(PreviewCanvas, ScrolledViewMatchesAFreshlyComposedOne)
+{
+    CanvasWindow window({96, 64});
+    PreviewCanvas* canvas = window.canvas;
+    canvas->fitToWindow = false;
+    canvas->image = PatternFrame(50, 40, 1);
+    canvas->zoom = 5;
+    const wxSize size(96, 64);
+    const wxPoint path[] = {{0, 0},    {0, 16},  {0, 17},   {16, 17}, {15, 17}, {15, 1},  {40, 30}, {1, 30},
+                            {47, 31},  {47, 0},  {0, 63},   {95, 0},  {96, 64}, {200, 140}, {154, 136}, {150, 100},
+                            {152, 10}, {10, 10}, {11, 9},   {0, 0}};
+    for (const wxPoint& scroll : path) {
+        const wxImage painted = Paint(canvas, size, scroll);
+        EXPECT_EQ(Difference(painted, Expected(canvas, size, scroll)), "") << "scroll " << scroll.x << "," << scroll.y;
+    }
+}
+
+// The same through the window's own scrolling and the screen.
+TEST(PreviewCanvas, WindowScrolledStepByStepShowsTheRightPixels)
+{
+    CanvasWindow window({160, 120});
+    PreviewCanvas* canvas = window.canvas;
+    canvas->fitToWindow = false;
+    canvas->image = PatternFrame(60, 50, 3);
+    canvas->zoom = 6;
+    canvas->UpdateVirtualSize();
+    const wxPoint units[] = {{0, 0}, {0, 1}, {1, 1}, {3, 2}, {2, 2}, {2, 9}, {0, 0}};
+    for (const wxPoint& u : units) {
+        canvas->Scroll(u);
+        const wxImage screen = gui::RenderToImage(canvas);
+        ASSERT_TRUE(screen.IsOk());
+        const wxSize client = canvas->GetClientSize();
+        const wxImage expected = Expected(canvas, client, canvas->CalcUnscrolledPosition(wxPoint(0, 0)));
+        // Clear of the scrollbars that GTK lays over the right and bottom edges.
+        const wxRect inner(0, 0, client.x - 20, client.y - 20);
+        EXPECT_EQ(Difference(screen.GetSubImage(inner), expected.GetSubImage(inner)), "")
+            << "scrolled to units " << u.x << "," << u.y;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -304,3 +305,30 @@ TEST(PreviewZoom, OpacityLooksOnlyAtTheSourcePixelsUnderTheRegion)
 }
 
 }  // namespace
+
+// Rows go to 32-bit opaque pixels at their own stride; a row repeated from
+// the one above (the copy shortcut) and a row that differs only in its last
+// byte (where a shortcut would wrongly copy) both come out right.
+TEST(PreviewZoom, PackedRowsAreOpaqueXrgbAtTheirStride)
+{
+    const int w = 5, h = 4;
+    std::vector<unsigned char> rgb(w * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<unsigned char>(i * 11 + 1);
+    std::copy(rgb.begin(), rgb.begin() + w * 3, rgb.begin() + w * 3);  // row 1 = row 0
+    std::copy(rgb.begin(), rgb.begin() + w * 3, rgb.begin() + w * 6);  // row 2 = row 0 but
+    rgb[w * 9 - 1] ^= 1;                                               // its last byte
+    const size_t stride = w * 4 + 12;
+    std::vector<unsigned char> out(stride * h, 0xAB);
+    PackPreviewRows(rgb.data(), w, h, out.data(), stride);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = &rgb[(y * w + x) * 3];
+            uint32_t v = 0;
+            std::memcpy(&v, &out[y * stride + x * 4], 4);
+            EXPECT_EQ(v, 0xff000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) << x << "," << y;
+        }
+        for (size_t pad = w * 4; pad < stride; ++pad)
+            EXPECT_EQ(out[y * stride + pad], 0xAB) << "padding of row " << y << " untouched";
+    }
+}
