@@ -16,8 +16,13 @@ bool ProgressRedrawDue(int shownPosition, const wxString& shownMessage, long lon
 {
     if (shownPosition == ProgressReporter::kNothingShown)
         return true;
+    // A new message may name a step that reports nothing more until it ends
+    // (one large image), so it cannot wait for the next call. Messages change
+    // once a step, not once a frame, so this costs few redraws.
+    if (message != shownMessage)
+        return true;
     // The end stays up while the operation finishes, so it must not be a stale step.
-    if (finalStep && (position != shownPosition || message != shownMessage))
+    if (finalStep && position != shownPosition)
         return true;
     return nowMicros - lastRedrawMicros >= kRefreshMicros;
 }

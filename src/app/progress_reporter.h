@@ -12,11 +12,9 @@
 class wxWindow;
 
 // Whether a call must redraw a shown progress dialog. Each redraw waits for
-// the X server, so a dialog is redrawn at most every 50 ms whatever moved;
-// the call that comes due shows the latest bar and message, so a changed
-// message is never lost, only shown at the next redraw. The first call and
-// the last step (finalStep) are drawn at once. shownPosition is
-// kNothingShown before the first redraw.
+// the X server, so a moving bar is redrawn at most every 50 ms; a changed
+// message, the first call and a changed last step (finalStep) are drawn at
+// once. shownPosition is kNothingShown before the first redraw.
 bool ProgressRedrawDue(int shownPosition, const wxString& shownMessage, long long lastRedrawMicros, int position,
                        const wxString& message, bool finalStep, long long nowMicros);
 

@@ -148,9 +148,9 @@ TEST(ProgressReporterTest, CancelStopsThisAndEveryLaterCall)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-// Nothing is redrawn until 50 ms have passed since the last redraw, whatever
-// moved, except the first call and a changed last step.
-TEST(ProgressReporterTest, RedrawsAt50MsIntervalsAndAtTheLastStep)
+// A moving bar is redrawn once 50 ms have passed since the last redraw; the
+// first call, a changed message and a changed last step at once.
+TEST(ProgressReporterTest, RedrawsTheBarAt50MsIntervalsAndNewMessagesAtOnce)
 {
     const int none = ProgressReporter::kNothingShown;
     const int pulse = ProgressReporter::kPulsing;
@@ -167,11 +167,12 @@ TEST(ProgressReporterTest, RedrawsAt50MsIntervalsAndAtTheLastStep)
         {none, "", 0, 5, "a", false, 0, true},          // nothing drawn yet
         {5, "a", 1000, 5, "a", false, 1000, false},     // the same again at once
         {5, "a", 1000, 6, "a", false, 1001, false},     // the bar moved
-        {5, "a", 1000, 5, "b", false, 1001, false},     // the message changed
-        {5, "a", 1000, 6, "b", false, 50999, false},    // ...up to 50 ms
-        {5, "a", 1000, 6, "b", false, 51000, true},     // ...and from 50 ms on
+        {5, "a", 1000, 6, "a", false, 50999, false},    // ...up to 50 ms
+        {5, "a", 1000, 6, "a", false, 51000, true},     // ...and from 50 ms on
+        {5, "a", 1000, 5, "b", false, 1001, true},      // the message changed
+        {5, "a", 1000, 6, "b", false, 1001, true},
         {5, "a", 1000, 5, "a", false, 51000, true},     // unchanged, for the elapsed time
-        {pulse, "a", 1000, pulse, "b", false, 2000, false},
+        {pulse, "a", 1000, pulse, "b", false, 2000, true},
         {pulse, "a", 1000, 0, "a", false, 2000, false},  // pulsing turns into a bar
         {pulse, "a", 1000, pulse, "a", false, 51000, true},
         {5, "a", 1000, 999, "a", true, 1001, true},     // the last step
@@ -184,9 +185,10 @@ TEST(ProgressReporterTest, RedrawsAt50MsIntervalsAndAtTheLastStep)
             << c.now - c.last;
 }
 
-// Importing several images: the next file's name, reported within 50 ms of
-// the last redraw, is kept and shown at the next one; the end shows at once.
-TEST(ProgressReporterTest, AChangedMessageShowsAtTheNextRedrawAndTheEndAtOnce)
+// Importing several images: the next file's name shows as soon as it is
+// reported, though the last redraw was under 50 ms ago, since its decode may
+// report nothing more; the bar waits for 50 ms, the end shows at once.
+TEST(ProgressReporterTest, AChangedMessageShowsAtOnceAndTheEndToo)
 {
     gui::MainFrameFixture frame;
     FakeClock clock;
@@ -195,8 +197,8 @@ TEST(ProgressReporterTest, AChangedMessageShowsAtTheNextRedrawAndTheEndAtOnce)
     ASSERT_NE(reporter->dialog, nullptr);
     clock.now += 1000;
     EXPECT_TRUE((*reporter)(0, 0, "File 2 of 2: b.png - Loading image"));
-    EXPECT_EQ(reporter->dialog->GetMessage(), "File 1 of 2: a.png - Loading image");
-    clock.now += 49000;
+    EXPECT_EQ(reporter->dialog->GetMessage(), "File 2 of 2: b.png - Loading image");
+    clock.now += 1000;
     EXPECT_TRUE((*reporter)(0, 1000, "File 2 of 2: b.png - Reading frames"));
     EXPECT_EQ(reporter->dialog->GetMessage(), "File 2 of 2: b.png - Reading frames");
     EXPECT_EQ(reporter->dialog->GetValue(), 0);
