@@ -26,7 +26,7 @@
 #include "app/tint_dialog.h"
 #include "app/tint_preview.h"
 #include "document/sprite_document.h"
-#include "gui/sprite_like_frame.h"
+#include "app/sprite_like_frame.h"
 #include "support/gui_bench_session.h"
 #include "tint/hsl_adjust.h"
 #include "tint/tint_image.h"

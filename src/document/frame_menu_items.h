@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-// The lines of the frame grid's context menu, by what they do.
+// The lines of the frame grid's context menu, by what they do; the app lists
+// their ids and labels in this order, Separator last.
 enum class FrameMenuItem {
     ReplaceImage,
     ExportSelected,

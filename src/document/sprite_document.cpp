@@ -11,26 +11,37 @@ void SpriteDocument::PushUndo()
         undoStack.erase(undoStack.begin());
 }
 
+namespace {
+
+// Moves the newest snapshot of from into frames, keeping the frames it
+// replaces on to.
+bool StepHistory(std::vector<std::vector<wxImage>>& from, std::vector<std::vector<wxImage>>& to,
+                 std::vector<wxImage>& frames)
+{
+    if (from.empty())
+        return false;
+    to.push_back(frames);
+    frames = std::move(from.back());
+    from.pop_back();
+    return true;
+}
+
+}  // namespace
+
 bool SpriteDocument::Undo()
 {
-    if (undoStack.empty())
+    if (!StepHistory(undoStack, redoStack, frames))
         return false;
-    redoStack.push_back(frames);
-    frames = std::move(undoStack.back());
-    undoStack.pop_back();
     modified = true;
     return true;
 }
 
+// No trimming here: a redo only gives back a step an undo took, so the two
+// stacks together stay within the limit.
 bool SpriteDocument::Redo()
 {
-    if (redoStack.empty())
+    if (!StepHistory(redoStack, undoStack, frames))
         return false;
-    // No trimming here: a redo only gives back a step an undo took, so the
-    // two stacks together stay within the limit.
-    undoStack.push_back(frames);
-    frames = std::move(redoStack.back());
-    redoStack.pop_back();
     modified = true;
     return true;
 }
