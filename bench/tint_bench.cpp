@@ -95,6 +95,9 @@ wxImage Megapixel()
 struct ApplyCase {
     const char* label;
     TintValues tint;
+    // A visible pixel without blue in every 16: rotation 0 then takes the
+    // 16-bit path for every step instead of the saturated shortcut.
+    bool blueGaps = false;
 };
 const ApplyCase kApplyCases[] = {
     {"rotation 70, swap 190", {150, 110, 128, 70, 190}}, {"rotation 0, swap 190", {150, 110, 128, 0, 190}},
@@ -103,6 +106,8 @@ const ApplyCase kApplyCases[] = {
     {"rotation 70, swap 1", {150, 110, 128, 70, 1}},     {"rotation 70, swap 128", {150, 110, 128, 70, 128}},
     {"rotation 70, swap 255", {150, 110, 128, 70, 255}}, {"rotation 0, swap 0", {150, 110, 128, 0, 0}},
     {"rotation 0, swap 255", {150, 110, 128, 0, 255}},   {"rotation 255, swap 0", {150, 110, 128, 255, 0}},
+    {"rotation 0, swap 190, blue gaps", {150, 110, 128, 0, 190}, true},
+    {"rotation 0, swap 255, blue gaps", {150, 110, 128, 0, 255}, true},
 };
 constexpr int kApplyCaseCount = int(std::size(kApplyCases));
 
@@ -112,10 +117,19 @@ constexpr int kApplyCaseCount = int(std::size(kApplyCases));
 void BM_ApplyToImage(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    static const wxImage source = Megapixel();
+    static const wxImage random = Megapixel();
+    static const wxImage gaps = [] {
+        wxImage image = Megapixel().Copy();
+        for (int i = 0; i < kSide * kSide; i += 16) {
+            image.GetData()[3 * i + 2] = 0;
+            image.GetAlpha()[i] = 255;
+        }
+        return image;
+    }();
     static std::vector<unsigned char> to(size_t(kSide) * kSide * 4);
     const size_t rgbBytes = size_t(kSide) * kSide * 3;
     const ApplyCase& c = kApplyCases[state.range(0)];
+    const wxImage& source = c.blueGaps ? gaps : random;
     double applySeconds = 0.0, copySeconds = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -217,7 +231,7 @@ void PrintSummary(const MedianReporter& reporter, const int agreeing[2])
         const double ratio = reporter.MedianCounter(name, "/manual_time", "x_memcpy");
         if (t <= 0 || copy <= 0 || ratio <= 0)
             continue;
-        std::printf("  ApplyToImage of 1 MP, %-23s %4.0f us beside a memcpy of its 4 MB %3.0f us: %4.2fx"
+        std::printf("  ApplyToImage of 1 MP, %-34s %4.0f us beside a memcpy of its 4 MB %3.0f us: %4.2fx"
                     " (goal: within %.0fx: %s)\n",
                     kApplyCases[i].label, t, copy, ratio, kApplyGoal, Verdict(ratio <= kApplyGoal));
     }

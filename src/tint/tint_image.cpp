@@ -197,37 +197,71 @@ void ApplyToRowVector(const TintParams& params, const unsigned char* in, unsigne
             c1[c] = _mm256_subs_epu8(_mm256_adds_epu8(ch[c], up[c]), down[c]);
         }
 
-        Halves c2[3];
-        if constexpr (WideRotation && !WideSwap) {
-            // The swap below caps red and blue for their weights.
-            c2[0] = KeepAllRotation<false>(c1[0], c1[kIn[0]]);
-            c2[1] = KeepAllRotation(c1[1], c1[kIn[1]]);
-            c2[2] = KeepAllRotation<false>(c1[2], c1[kIn[2]]);
-        } else if constexpr (WideRotation) {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i hidden =
+            alpha ? _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha + x)), zero) : zero;
+        __m256i result[3];
+        if constexpr (WideRotation && WideSwap) {
+            // Both keep weights 65535: a step's result is past 255 exactly
+            // where its kept channel is above 0 and is the channel it takes
+            // in elsewhere, so every step is a choice between bytes.
+            const __m256i full = _mm256_set1_epi8(char(0xFF));
+            __m256i rotated[3];
             for (int c = 0; c < 3; ++c)
-                c2[c] = KeepAllRotation(c1[c], c1[kIn[c]]);
+                rotated[c] = _mm256_blendv_epi8(full, c1[kIn[c]], _mm256_cmpeq_epi8(c1[c], zero));
+            result[0] = _mm256_blendv_epi8(full, rotated[2], _mm256_cmpeq_epi8(rotated[0], zero));
+            result[1] = rotated[1];
+            result[2] = _mm256_blendv_epi8(full, rotated[0], _mm256_cmpeq_epi8(rotated[2], zero));
         } else {
-            for (int c = 0; c < 3; ++c)
-                c2[c] = MixBytes(c1[c], c1[kIn[c]], rotationWeights);
-        }
+            bool done = false;
+            if constexpr (WideRotation) {
+                // Rotation 0 takes a red or blue of 1 or more to at least
+                // 511, and a swap of two such (weights summing to 127) to at
+                // least 507: where every shown pixel has both, red and blue
+                // end at 255 and no 16-bit step is needed. Green is 255
+                // where it is above 0 and the channel it takes in where 0.
+                const __m256i noRedOrBlue =
+                    _mm256_or_si256(_mm256_cmpeq_epi8(c1[0], zero), _mm256_cmpeq_epi8(c1[2], zero));
+                const __m256i slow = _mm256_andnot_si256(hidden, noRedOrBlue);
+                if (_mm256_testz_si256(slow, slow)) {
+                    const __m256i full = _mm256_set1_epi8(char(0xFF));
+                    result[0] = result[2] = full;
+                    result[1] = _mm256_blendv_epi8(full, c1[kIn[1]], _mm256_cmpeq_epi8(c1[1], zero));
+                    done = true;
+                }
+            }
+            if (!done) {
+                Halves c2[3];
+                if constexpr (WideRotation) {
+                    // The swap below caps red and blue for their weights.
+                    c2[0] = KeepAllRotation<false>(c1[0], c1[kIn[0]]);
+                    c2[1] = KeepAllRotation(c1[1], c1[kIn[1]]);
+                    c2[2] = KeepAllRotation<false>(c1[2], c1[kIn[2]]);
+                } else {
+                    for (int c = 0; c < 3; ++c)
+                        c2[c] = MixBytes(c1[c], c1[kIn[c]], rotationWeights);
+                }
 
-        Halves red, blue;
-        if constexpr (WideSwap) {
-            red = KeepAllSwap(c2[0], c2[2]);
-            blue = KeepAllSwap(c2[2], c2[0]);
-        } else if constexpr (WideRotation) {
-            // Rotation 0 leaves channels up to kSaturated.
-            red = {MixCapped(c2[0].lo, c2[2].lo, q, s, qCap, sCap), MixCapped(c2[0].hi, c2[2].hi, q, s, qCap, sCap)};
-            blue = {MixCapped(c2[2].lo, c2[0].lo, q, s, qCap, sCap), MixCapped(c2[2].hi, c2[0].hi, q, s, qCap, sCap)};
-        } else {
-            red = {MixLanes(c2[0].lo, c2[2].lo, redWeights), MixLanes(c2[0].hi, c2[2].hi, redWeights)};
-            blue = {MixLanes(c2[0].lo, c2[2].lo, blueWeights), MixLanes(c2[0].hi, c2[2].hi, blueWeights)};
+                Halves red, blue;
+                if constexpr (WideSwap) {
+                    red = KeepAllSwap(c2[0], c2[2]);
+                    blue = KeepAllSwap(c2[2], c2[0]);
+                } else if constexpr (WideRotation) {
+                    // Rotation 0 leaves channels up to kSaturated.
+                    red = {MixCapped(c2[0].lo, c2[2].lo, q, s, qCap, sCap),
+                           MixCapped(c2[0].hi, c2[2].hi, q, s, qCap, sCap)};
+                    blue = {MixCapped(c2[2].lo, c2[0].lo, q, s, qCap, sCap),
+                            MixCapped(c2[2].hi, c2[0].hi, q, s, qCap, sCap)};
+                } else {
+                    red = {MixLanes(c2[0].lo, c2[2].lo, redWeights), MixLanes(c2[0].hi, c2[2].hi, redWeights)};
+                    blue = {MixLanes(c2[0].lo, c2[2].lo, blueWeights), MixLanes(c2[0].hi, c2[2].hi, blueWeights)};
+                }
+                result[0] = Narrow(red);
+                result[1] = Narrow(c2[1]);
+                result[2] = Narrow(blue);
+            }
         }
-
-        __m256i result[3] = {Narrow(red), Narrow(c2[1]), Narrow(blue)};
         if (alpha) {
-            const __m256i hidden = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha + x)),
-                                                     _mm256_setzero_si256());
             for (int c = 0; c < 3; ++c)
                 result[c] = _mm256_blendv_epi8(result[c], ch[c], hidden);
         }
