@@ -12,6 +12,7 @@
 
 #include "document/byte_buffer.h"
 #include "document/frame_allocation.h"
+#include "document/image_header_size.h"
 #include "document/pixel16.h"
 #include "document/sprite_document.h"
 
@@ -38,18 +39,6 @@ struct TileEntry {
     uint16_t width;
     uint16_t height;
 };
-
-// Size from a PNG's IHDR, so a tiny file can't make us decode a giant tile.
-bool PeekPngSize(const uint8_t* data, size_t size, uint64_t& width, uint64_t& height)
-{
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
-        return false;
-    auto be32 = [](const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
-    width = be32(data + 16);
-    height = be32(data + 20);
-    return true;
-}
 
 // The usual BLK: a full grid of tiles of one size, all their pixels present.
 bool BlkIsUniform(const std::vector<TileEntry>& table, unsigned placed, unsigned widthTiles, unsigned heightTiles,
@@ -209,8 +198,8 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             const size_t pngSize = size_t(end - start);
             // Each tile is charged as it is decoded, though freed once placed,
             // so a file can't have huge tiles decoded one after another.
-            uint64_t declaredWidth = 0, declaredHeight = 0;
-            if (!PeekPngSize(png, pngSize, declaredWidth, declaredHeight)) {
+            uint32_t declaredWidth = 0, declaredHeight = 0;
+            if (!ReadPngSize(png, pngSize, declaredWidth, declaredHeight)) {
                 result.error = wxString::Format("Could not read the PNG for background tile %u.", i);
                 return;
             }

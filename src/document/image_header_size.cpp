@@ -669,3 +669,13 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
     image = wxImage();
     return ImageDecodeStatus::Unreadable;
 }
+
+bool ReadPngSize(const uint8_t* png, size_t length, uint32_t& width, uint32_t& height)
+{
+    const Bytes b{png, length};
+    if (!b.Starts(kPngSignature, 0) || b.Be32(8) != 13 || !b.Starts("IHDR", 12) || !b.Has(16, 8))
+        return false;
+    width = b.Be32(16);
+    height = b.Be32(20);
+    return width != 0 && height != 0;
+}

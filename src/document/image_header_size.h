@@ -25,6 +25,11 @@ struct ImageClaim {
 // tried.
 std::vector<ImageClaim> PeekImageClaims(const uint8_t* data, size_t size);
 
+// Width and height from a PNG's IHDR, so that an image inside a game file
+// can be paid for before the decoder allocates it. False when the bytes don't
+// start like a PNG or a side is 0.
+bool ReadPngSize(const uint8_t* png, size_t length, uint32_t& width, uint32_t& height);
+
 enum class ImageDecodeStatus { Ok, TooLarge, Unreadable };
 
 // Decodes an ordinary image from memory through the handlers PeekImageClaims

@@ -8,6 +8,7 @@
 
 #include "document/byte_buffer.h"
 #include "document/frame_allocation.h"
+#include "document/image_header_size.h"
 
 namespace {
 
@@ -15,24 +16,6 @@ constexpr uint32_t kFlagS32 = 4;
 constexpr size_t kMaxFrames = 65535;
 constexpr uint64_t kMaxOffset = UINT32_MAX;
 constexpr uint64_t kTrimEvery = uint64_t(64) << 20;  // bytes the decoder has been through
-
-uint32_t LoadBigU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-// Width and height from a PNG's IHDR, so the frame can be paid for before
-// the decoder allocates it. False when the bytes don't start like a PNG.
-bool ReadPngSize(const uint8_t* png, size_t length, uint32_t& width, uint32_t& height)
-{
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (length < 24 || std::memcmp(png, kSignature, 8) != 0 || LoadBigU32(png + 8) != 13 ||
-        std::memcmp(png + 12, "IHDR", 4) != 0)
-        return false;
-    width = LoadBigU32(png + 16);
-    height = LoadBigU32(png + 20);
-    return width != 0 && height != 0;
-}
 
 // All frames' pixels as their PNG headers give them, for the message when
 // they don't fit together; a frame that can't be sized counts nothing.
