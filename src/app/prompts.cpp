@@ -108,6 +108,15 @@ void RunHeldWork()
     }
 }
 
+// Runs the held work once the current event is done, unless that is queued already.
+void QueueHeldWork()
+{
+    if (!g_heldWork.empty() && !g_flushQueued && wxTheApp) {
+        g_flushQueued = true;
+        wxTheApp->CallAfter([] { RunHeldWork(); });
+    }
+}
+
 }  // namespace
 
 ModalScope::ModalScope()
@@ -117,10 +126,8 @@ ModalScope::ModalScope()
 
 ModalScope::~ModalScope()
 {
-    if (--g_openModals == 0 && !g_heldWork.empty() && !g_flushQueued && wxTheApp) {
-        g_flushQueued = true;
-        wxTheApp->CallAfter([] { RunHeldWork(); });
-    }
+    if (--g_openModals == 0)
+        QueueHeldWork();
 }
 
 bool AnyModalOpen()
@@ -137,10 +144,8 @@ void RunWhenNoModalOpen(std::function<void()> work)
         return;
     }
     g_heldWork.push_back(std::move(work));
-    if (g_openModals == 0 && !g_flushQueued && wxTheApp) {
-        g_flushQueued = true;
-        wxTheApp->CallAfter([] { RunHeldWork(); });
-    }
+    if (g_openModals == 0)
+        QueueHeldWork();
 }
 
 int PromptsInUse::Message(wxWindow* parent, const wxString& text, const wxString& caption, long style)

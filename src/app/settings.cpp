@@ -91,11 +91,6 @@ std::unique_ptr<wxFileConfig> ParseSettings(const SettingsText& text)
     return config;
 }
 
-SettingsFile* NewFileConfig(const wxString&, const wxString&, const wxString& file)
-{
-    return SettingsFile::Open(file);
-}
-
 // An advisory lock on a file beside the settings file, held while one
 // instance reads, changes and writes it. Without a lock file (an unwritable
 // folder) the write goes on unlocked and most likely fails on its own.
@@ -421,7 +416,7 @@ SettingsFile* OpenSettingsFile(const wxString& path)
     const wxString dir = wxFileName(path).GetPath(wxPATH_GET_VOLUME);
     if (!wxDirExists(dir))
         wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
-    return NewFileConfig(wxEmptyString, wxEmptyString, path);
+    return SettingsFile::Open(path);
 }
 
 SettingsFile* OpenOrCreateSettings(const wxString& path, const wxString& appName, const wxString& vendorName,
@@ -429,7 +424,7 @@ SettingsFile* OpenOrCreateSettings(const wxString& path, const wxString& appName
 {
     if (wxFileExists(path))
         return OpenSettingsFile(path);
-    return NewFileConfig(appName, vendorName, legacy.GetFullPath());
+    return SettingsFile::Open(legacy.GetFullPath());
 }
 
 bool ReadSettingsTree(wxConfigBase& config, const wxString& group, std::vector<SettingsEntry>& out)
@@ -469,7 +464,7 @@ SettingsFile* MigrateSettings(const wxString& path, const wxString& appName, con
 
     std::vector<SettingsEntry> entries;
     {
-        std::unique_ptr<SettingsFile> old(NewFileConfig(appName, vendorName, legacyPath));
+        std::unique_ptr<SettingsFile> old(SettingsFile::Open(legacyPath));
         const bool read = old->ReadStatus() == SettingsReadStatus::Ok && ReadSettingsTree(*old, wxEmptyString, entries);
         // Anything the toolkit complained about (an ignored line, an unreadable
         // or oversized file) would be lost in the copy: keep using the old
@@ -508,7 +503,7 @@ SettingsFile* MigrateSettings(const wxString& path, const wxString& appName, con
 
     bool verified;
     {
-        std::unique_ptr<SettingsFile> check(NewFileConfig(wxEmptyString, wxEmptyString, temp));
+        std::unique_ptr<SettingsFile> check(SettingsFile::Open(temp));
         verified = check->ReadStatus() == SettingsReadStatus::Ok && MatchesEntries(*check, entries);
     }
     if (!verified) {

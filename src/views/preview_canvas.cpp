@@ -240,9 +240,6 @@ void PreviewCanvas::PaintTo(wxDC& dc, const wxRect& area, const wxPoint& scroll)
         }
         return prepared;
     };
-    // Frames are never changed in place, so the same image data means the
-    // same pixels; the reference kept in viewImage_ stops that data from
-    // being freed and its address reused while the view lives.
 #ifdef __WXGTK3__
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
