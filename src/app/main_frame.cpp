@@ -12,7 +12,7 @@
 #include "app/appearance.h"
 #include "app/command_ids.h"
 #include "app/first_show.h"
-#include "app/window_size.h"
+#include "app/logic/window_size.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"

@@ -2,7 +2,7 @@
 
 #include "document/sprite_document.h"
 #include "views/grid_drop_target.h"
-#include "views/grid_selection.h"
+#include "views/logic/grid_selection.h"
 #include "views/theme_palette.h"
 
 wxBEGIN_EVENT_TABLE(SpriteGridPanel, wxScrolled<wxWindow>)

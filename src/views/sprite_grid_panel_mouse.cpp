@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "document/sprite_document.h"
-#include "views/grid_selection.h"
+#include "views/logic/grid_selection.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/window_size.h"
+#include "app/logic/window_size.h"
 #include "support/gui_harness.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"

@@ -4,7 +4,7 @@
 
 #include "support/gui_harness.h"
 #include "views/grid_layout.h"
-#include "views/grid_selection.h"
+#include "views/logic/grid_selection.h"
 #include "views/thumbnail_cache.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/window_size.h"
+#include "app/logic/window_size.h"
 
 #include <algorithm>
 

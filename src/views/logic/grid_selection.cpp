@@ -1,4 +1,4 @@
-#include "views/grid_selection.h"
+#include "views/logic/grid_selection.h"
 
 #include <algorithm>
 
