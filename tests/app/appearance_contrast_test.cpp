@@ -135,9 +135,9 @@ TEST(AppearanceContrast, FrameRateLabelAndGuideGlyphInEveryChoice)
         EXPECT_GE(label.inkPixels, 10) << name << ": \"" << frame->preview->fpsLabel->GetLabel() << "\"";
         EXPECT_GE(glyph.best, 4.5) << name;
         EXPECT_GE(glyph.inkPixels, 10) << name;
-        // For a person to look at what failed.
-        if (const char* dir = getenv("QUORVEL_SHOT_DIR"); dir && HasFailure())
-            shot.SaveFile(wxString(dir) + "/contrast-" + name + ".png", wxBITMAP_TYPE_PNG);
+        // For people to look at; kept in QUORVEL_SCREENSHOT_DIR when it is set.
+        if (const char* dir = getenv("QUORVEL_SCREENSHOT_DIR"))
+            shot.SaveFile(wxString(dir) + "/appearance-" + name + ".png", wxBITMAP_TYPE_PNG);
     }
     wxConfigBase::Set(previous);
 }
@@ -164,6 +164,11 @@ TEST(AppearanceContrast, EveryDesktopThemeAndForcedTheme)
         gchar** env = g_get_environ();
         env = g_environ_setenv(env, "XDG_CONFIG_HOME", config.path().c_str(), TRUE);
         env = c.gtkTheme ? g_environ_setenv(env, "GTK_THEME", c.gtkTheme, TRUE) : g_environ_unsetenv(env, "GTK_THEME");
+        if (const char* dir = getenv("QUORVEL_SCREENSHOT_DIR")) {
+            const std::string own = std::string(dir) + "/" + c.name;
+            g_mkdir_with_parents(own.c_str(), 0700);
+            env = g_environ_setenv(env, "QUORVEL_SCREENSHOT_DIR", own.c_str(), TRUE);
+        }
         const std::string filter = std::string("--gtest_filter=") + kChildFilter;
         gchar* argv[] = {const_cast<gchar*>("/proc/self/exe"), const_cast<gchar*>(filter.c_str()), nullptr};
         gchar* out = nullptr;
