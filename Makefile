@@ -15,8 +15,14 @@ build:
 run: build
 	./build/release/src/app/quorvel $(FILE)
 
+# Installs into DESTDIR + PREFIX; a direct install also refreshes the MIME
+# and desktop databases there, as a package's triggers would.
 install: build
-	cmake --install build/release
+	DESTDIR=$(DESTDIR) cmake --install build/release
+	@if [ -z "$(DESTDIR)" ]; then \
+		if command -v update-mime-database >/dev/null; then update-mime-database "$(PREFIX)/share/mime"; fi; \
+		if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications"; fi; \
+	fi
 
 test:
 	@scripts/install-deps.sh test

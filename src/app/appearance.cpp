@@ -27,6 +27,13 @@ bool DarkAppearanceFor(int choice)
     return wxSystemSettings::GetAppearance().IsDark();
 }
 
+bool DarkAppearanceShown(int choice)
+{
+    if (!wxTheApp)
+        return DarkAppearanceFor(choice);
+    return wxSystemSettings::GetAppearance().IsDark();
+}
+
 int ThemeChoiceFromText(const wxString& text)
 {
     if (text == "light")

@@ -12,6 +12,12 @@ wxCompat::AppearanceResult ApplyAppearance(int choice);
 // darkAppearance for a choice: 1 light, 2 dark, else what the desktop shows.
 bool DarkAppearanceFor(int choice);
 
+// darkAppearance once a choice has been handed to the toolkit: what the
+// toolkit now draws. Where the theme can switch that is the choice; where it
+// cannot (GTK_THEME, a theme without the other variant) our colours follow
+// the toolkit's, or its text would vanish on our backgrounds.
+bool DarkAppearanceShown(int choice);
+
 // Stored text of "/Appearance/Theme" to choice, exact and case-sensitive.
 int ThemeChoiceFromText(const wxString& text);
 

@@ -48,7 +48,7 @@ void MainFrame::OnAppearance(wxCommandEvent& event)
         ShowSettingsNotice();
     }
     const wxCompat::AppearanceResult result = ApplyAppearance(ThemeChoice);
-    darkAppearance = DarkAppearanceFor(ThemeChoice);
+    darkAppearance = DarkAppearanceShown(ThemeChoice);
     ApplyTheme();
     if (result == wxCompat::AppearanceResult::CannotChange && !restartNoticeShown) {
         restartNoticeShown = true;

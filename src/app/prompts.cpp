@@ -117,11 +117,27 @@ void QueueHeldWork()
     }
 }
 
+// A tooltip shown when a dialog opens can stay above it, over its buttons,
+// until the pointer moves. wxToolTip::Enable(false) changes a setting that
+// GTK 3.24 ignores, so the tooltip's own window is hidden.
+void HideShownTooltips()
+{
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (gtk_window_get_type_hint(GTK_WINDOW(window)) == GDK_WINDOW_TYPE_HINT_TOOLTIP &&
+            gtk_widget_get_visible(window))
+            gtk_widget_hide(window);
+    }
+    g_list_free(windows);
+}
+
 }  // namespace
 
 ModalScope::ModalScope()
 {
     ++g_openModals;
+    HideShownTooltips();
 }
 
 ModalScope::~ModalScope()

@@ -82,7 +82,7 @@ void ApplyStoredAppearance()
         text = config->Read("/Appearance/Theme", "system");
     ThemeChoice = ThemeChoiceFromText(text);
     ApplyAppearance(ThemeChoice);
-    darkAppearance = DarkAppearanceFor(ThemeChoice);
+    darkAppearance = DarkAppearanceShown(ThemeChoice);
 }
 
 bool QuorvelApp::OnInit()

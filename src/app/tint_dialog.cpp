@@ -25,7 +25,23 @@ namespace {
 const char* const kSearchFailed =
     "Could not find matching TINT values. Enter them manually or change an HSL setting to retry.";
 
+const char* const kNoVisiblePixels = "No visible pixels in this frame. Choose another frame or the color chart.";
+const char* const kCopyFailed = "Could not copy the command. The text is selected so you can copy it manually.";
+
 constexpr int kHslLimit[3] = {180, 100, 100};
+
+// The widest line the status can show, so the dialog is made wide enough
+// for it: a manual TINT with a three-digit difference (digits differ in
+// width in some fonts), or one of the failures.
+int WidestStatus(const wxWindow& label)
+{
+    int widest = 0;
+    for (int digit = 1; digit <= 9; ++digit)
+        widest = std::max(widest, label.GetTextExtent(TintDifferenceStatus(true, 111.1 * digit)).x);
+    for (const char* text : {kSearchFailed, kNoVisiblePixels, kCopyFailed})
+        widest = std::max(widest, label.GetTextExtent(text).x);
+    return widest;
+}
 
 bool ParseInt(const wxString& text, long& value)
 {
@@ -33,6 +49,12 @@ bool ParseInt(const wxString& text, long& value)
 }
 
 }  // namespace
+
+wxString TintDifferenceStatus(bool manual, double difference)
+{
+    return wxString::Format("%sColor difference from the HSL preview (%.1f). Lower is closer. Zero is an exact match.",
+                            manual ? "Manual TINT. " : "", difference);
+}
 
 TintDialog::TintDialog(wxWindow* parent, const SpriteDocument& doc, int currentFrame, unsigned long selected)
     : wxDialog(parent, wxID_ANY, "HSL to TINT", wxDefaultPosition, wxDefaultSize,
@@ -125,6 +147,7 @@ TintDialog::TintDialog(wxWindow* parent, const SpriteDocument& doc, int currentF
     top->Add(tintBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     statusText = new wxStaticText(this, wxID_ANY, " ");
+    statusText->SetMinSize(wxSize(WidestStatus(*statusText), -1));
     top->Add(statusText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
     auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
@@ -263,12 +286,10 @@ void TintDialog::UpdateTintPreviews()
     stripPreviews[2]->SetImage(tint::ApplyToImage(hueStrip, tintValues, tint::RowProgress()));
     commandText->ChangeValue(TintCommandText(tintValues));
     if (samples.empty()) {
-        statusText->SetLabelText("No visible pixels in this frame. Choose another frame or the color chart.");
+        statusText->SetLabelText(kNoVisiblePixels);
     } else {
         const double difference = tint::ColourDifference(samples, hsl, tintValues);
-        statusText->SetLabelText(wxString::Format(
-            "%sColor difference from the HSL preview (%.1f). Lower is closer. Zero is an exact match.",
-            manualTint ? "Manual TINT. " : "", difference));
+        statusText->SetLabelText(TintDifferenceStatus(manualTint, difference));
     }
     UpdateButtons();
 }
@@ -314,7 +335,7 @@ void TintDialog::OnCopyCommand(wxCommandEvent&)
         wxTheClipboard->Flush();
         return;
     }
-    statusText->SetLabelText("Could not copy the command. The text is selected so you can copy it manually.");
+    statusText->SetLabelText(kCopyFailed);
 }
 
 void TintDialog::OnResetHsl(wxCommandEvent&)

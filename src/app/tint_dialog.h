@@ -23,6 +23,9 @@ class wxStaticText;
 class wxSysColourChangedEvent;
 class wxTextCtrl;
 
+// The status line's colour-difference text, with the manual prefix or without.
+wxString TintDifferenceStatus(bool manual, double difference);
+
 // Finds the CAOS TINT closest to a hue, saturation and lightness shift of a
 // document frame or the colour chart, searching on a worker thread.
 class TintDialog : public wxDialog {

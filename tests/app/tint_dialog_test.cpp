@@ -474,6 +474,30 @@ TEST(TintDialog, EnlargingGivesTheRoomToThePreviews)
     d.Hide();
 }
 
+// The longest status lines fit the label, and the label the dialog: nothing
+// is cut at the right edge.
+TEST(TintDialog, LongestStatusFitsTheDialog)
+{
+    const SpriteDocument document = DocumentOf({gui::SpriteLikeFrame(40, 40)});
+    TintDialog d(nullptr, document, 0, 0);
+    d.Show();
+    gui::PumpUntil([&] { return d.IsShownOnScreen(); });
+    Driver::Type(d.tintSpins[0], "0");  // the manual prefix on a real difference
+    ASSERT_TRUE(d.manualTint);
+    const wxString texts[] = {d.statusText->GetLabel(), TintDifferenceStatus(true, 100.0),
+                              TintDifferenceStatus(true, 888.8), TintDifferenceStatus(true, 999.9),
+                              TintDifferenceStatus(true, 444.4)};
+    for (const wxString& text : texts) {
+        d.statusText->SetLabelText(text);
+        d.Layout();
+        gui::Pump(20);
+        const wxRect label = d.statusText->GetRect();
+        EXPECT_LE(d.statusText->GetTextExtent(text).x, d.statusText->GetClientSize().x) << text;
+        EXPECT_LE(label.GetRight(), d.GetClientSize().x) << text;
+    }
+    d.Hide();
+}
+
 namespace {
 
 struct TintCommandFixture : testing::Test {
