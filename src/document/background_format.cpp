@@ -14,7 +14,6 @@
 #include "document/frame_allocation.h"
 #include "document/image_header_size.h"
 #include "document/pixel16.h"
-#include "document/sprite_document.h"
 
 namespace {
 
@@ -245,8 +244,8 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
     result.ok = true;
 }
 
-bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::vector<uint8_t>& bytes,
-                                      wxString& error, const ProgressCallback& progress) const
+bool EncodeBackground(const std::vector<wxImage>& frames, bool blk32, int is555, bool& padded,
+                      std::vector<uint8_t>& bytes, wxString& error, const ProgressCallback& progress)
 {
     padded = false;
     if (frames.empty()) {

@@ -4,6 +4,7 @@
 
 #include "document/background_format.h"
 #include "document/bmp_sheet_format.h"
+#include "document/c16_format.h"
 #include "document/file_io.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
@@ -20,7 +21,7 @@ bool EncodeS16File(const SpriteDocument& doc, const wxString& path, EncodedSave&
                    const ProgressCallback& progress)
 {
     std::vector<uint8_t> bytes;
-    return doc.EncodeS16(doc.is555, bytes, error, progress) && AddOneFile(save, path, std::move(bytes));
+    return EncodeS16(doc.frames, doc.is555, bytes, error, progress) && AddOneFile(save, path, std::move(bytes));
 }
 
 bool EncodeC16File(const SpriteDocument& doc, const wxString& path, EncodedSave& save, wxString& error,
@@ -52,7 +53,7 @@ bool EncodeBackgroundFile(const SpriteDocument& doc, const wxString& path, bool 
 {
     std::vector<uint8_t> bytes;
     bool padded = false;
-    if (!doc.EncodeBackground(blk32, doc.is555, padded, bytes, error, progress))
+    if (!EncodeBackground(doc.frames, blk32, doc.is555, padded, bytes, error, progress))
         return false;
     save.padding = padded ? SavePadding::Background : SavePadding::None;
     return AddOneFile(save, path, std::move(bytes));

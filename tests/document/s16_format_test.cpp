@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "document/decode_budget.h"
+#include "document/c16_format.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
-#include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "document/sprite_file_test_util.h"
 #include "support/scratch_folder.h"
@@ -40,9 +40,7 @@ std::vector<uint8_t> EncodeWith(int format, const std::vector<wxImage>& frames, 
     wxString message;
     bool ok = false;
     if (format == SpriteFormatS16) {
-        SpriteDocument doc;
-        doc.frames = frames;
-        ok = doc.EncodeS16(is555, bytes, message, progress);
+        ok = EncodeS16(frames, is555, bytes, message, progress);
     } else {
         ok = EncodeC16(frames, is555, bytes, message, progress);
     }
@@ -181,8 +179,8 @@ TEST(S16Format, FastRunCoderMatchesThePlainOne)
             for (uint16_t& v : row)
                 v = any(rng) % 100 < zeroPercent ? 0 : uint16_t(1 + any(rng) % 0xFFFF);
             std::vector<uint8_t> fast = {9}, plain = {9};
-            s16::AppendRowRuns(row.data(), width, fast);
-            s16::AppendRowRunsScalar(row.data(), width, plain);
+            c16::AppendRowRuns(row.data(), width, fast);
+            c16::AppendRowRunsScalar(row.data(), width, plain);
             EXPECT_EQ(fast, plain) << width << " wide, " << zeroPercent << "% transparent";
         }
 }
@@ -290,34 +288,36 @@ std::vector<uint8_t> SharedLineC16(const std::vector<std::pair<uint16_t, uint16_
     return b.U16(0).b;
 }
 
-// Frames are charged 4 bytes a pixel. One frame past the whole allowance is
-// named; frames that fit alone but not together are reported as a whole.
+// Frames are charged 4 bytes a pixel, all of them before any is made. One
+// frame past the whole allowance is named; frames that fit alone but not
+// together are reported as a whole, in the budget's own unit.
 TEST(S16Format, BudgetNamesTheFrameOrTheWhole)
 {
     const uint64_t budget = 10'000'000;  // 2.5 megapixels of frames
     struct Case {
         const char* what;
         std::vector<std::pair<uint16_t, uint16_t>> sizes;
-        const char* error;
+        const char* error;  // empty: loads
     };
     const Case cases[] = {
         {"one frame over it all", {{1000, 1000}, {2000, 2000}}, "Frame 1 is too large to load (2000x2000 pixels)."},
         {"frames over it together", {{1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000}},
-         "The frames together are too large to load (4.0 megapixels; the limit is 2.5 megapixels)."},
+         "The frames together are too large to load (they need 15.3 MiB; the limit is 9.5 MiB)."},
+        {"exactly the allowance", {{1000, 1000}, {1000, 1500}}, ""},
+        {"one pixel more", {{1000, 1000}, {1000, 1500}, {1, 1}},
+         "The frames together are too large to load (they need 9.6 MiB; the limit is 9.5 MiB)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SpriteLoadResult result = Decode(SharedLineC16(c.sizes), budget);
-        EXPECT_FALSE(result.ok);
+        size_t decoded = 0;  // frames begun: none for a refused file
+        const auto count = [&decoded](int, int, const wxString&) { return ++decoded > 0; };
+        const SpriteLoadResult result = Decode(SharedLineC16(c.sizes), budget, count);
         EXPECT_EQ(result.error.ToStdString(), c.error);
+        const bool loads = *c.error == 0;
+        EXPECT_EQ(result.ok, loads);
+        EXPECT_EQ(result.frames.size(), loads ? c.sizes.size() : 0u);
+        EXPECT_EQ(decoded, loads ? c.sizes.size() : 0u);
     }
-    const SpriteLoadResult fits = Decode(SharedLineC16({{1000, 1000}, {1000, 1500}}), budget);
-    ASSERT_TRUE(fits.ok) << fits.error.ToStdString();
-    EXPECT_EQ(fits.frames.size(), 2u);
-
-    // At the program's own allowance the limit reads 268.4 megapixels.
-    EXPECT_EQ(FramesTogetherTooLarge(1100 * 512 * 512, DecodeBudget()).ToStdString(),
-              "The frames together are too large to load (288.4 megapixels; the limit is 268.4 megapixels).");
 }
 
 TEST(S16Format, LinesEndEarlyRunPastTheRowOrStopAtTheWidth)
@@ -418,12 +418,8 @@ TEST(S16Format, ReportsProgressAndStopsWhenCancelled)
         };
         wxString error;
         std::vector<uint8_t> bytes = {42};
-        bool ok = format == SpriteFormatS16 ? [&] {
-            SpriteDocument doc;
-            doc.frames = frames;
-            return doc.EncodeS16(0, bytes, error, stopAtSecond);
-        }()
-                                            : EncodeC16(frames, 0, bytes, error, stopAtSecond);
+        const bool ok = format == SpriteFormatS16 ? EncodeS16(frames, 0, bytes, error, stopAtSecond)
+                                                  : EncodeC16(frames, 0, bytes, error, stopAtSecond);
         EXPECT_FALSE(ok);
         EXPECT_EQ(error, "Cancelled.");
         EXPECT_EQ(bytes, std::vector<uint8_t>{42});  // the caller's bytes are left alone

@@ -13,9 +13,9 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "document/c16_format.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
-#include "document/sprite_document.h"
 #include "document/sprite_file_test_util.h"
 
 using spritetest::Bytes;
@@ -66,9 +66,7 @@ std::vector<uint8_t> EncodeWith(int format, const std::vector<wxImage>& frames, 
     wxString error;
     bool ok;
     if (format == SpriteFormatS16) {
-        SpriteDocument doc;
-        doc.frames = frames;
-        ok = doc.EncodeS16(is555, bytes, error, {});
+        ok = EncodeS16(frames, is555, bytes, error, {});
     } else {
         ok = EncodeC16(frames, is555, bytes, error, {});
     }
