@@ -271,6 +271,64 @@ TEST(S16Format, MalformedFilesFailWithTheirMessage)
     }
 }
 
+// Two opaque frames, 3 x 2 and 2 x 1, cut short. S16: table to 22, frame 0's
+// pixels to 34, frame 1's to 38. C16: table to 26; frame 0's lines start at
+// 26 and 36, each a run tag, 3 values and an end tag, then the frame's end
+// tag; frame 1's line starts at 48, its values lie at 50 to 54, then two end
+// tags the reader does not need. Cuts at odd bytes leave half a value, which
+// must never be read as a pixel.
+TEST(S16Format, CutFilesFailOrReadOnlyWhatIsThere)
+{
+    std::mt19937 rng(13);
+    const std::vector<wxImage> frames = {RandomFrame(3, 2, rng, false), RandomFrame(2, 1, rng, false)};
+    const char* const headers = "The file ends before all frame headers can be read.";
+    struct Case {
+        int format;
+        size_t cut;
+        const char* error;  // empty: loads whole
+    };
+    const Case cases[] = {
+        {SpriteFormatS16, 21, headers},
+        {SpriteFormatS16, 23, "Frame 0 pixel data runs past the end of the file."},
+        {SpriteFormatS16, 33, "Frame 0 pixel data runs past the end of the file."},
+        {SpriteFormatS16, 35, "Frame 1 pixel data runs past the end of the file."},
+        {SpriteFormatS16, 37, "Frame 1 pixel data runs past the end of the file."},
+        {SpriteFormatC16, 25, headers},
+        {SpriteFormatC16, 27, "Frame 0 line 0 is malformed."},
+        {SpriteFormatC16, 37, "Frame 0 line 1 is malformed."},
+        {SpriteFormatC16, 49, "Frame 1 line 0 is malformed."},
+        {SpriteFormatC16, 51, "Frame 1 line 0 is malformed."},
+        {SpriteFormatC16, 53, "Frame 1 line 0 is malformed."},
+        {SpriteFormatC16, 54, ""},
+        {SpriteFormatC16, 57, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " cut at " << c.cut);
+        std::vector<uint8_t> bytes = EncodeWith(c.format, frames, 0);
+        ASSERT_EQ(bytes.size(), c.format == SpriteFormatS16 ? 38u : 58u);
+        bytes.resize(c.cut);
+        bytes.shrink_to_fit();  // a read past the cut is a read past the buffer
+        const SpriteLoadResult result = Decode(bytes);
+        EXPECT_EQ(result.error.ToStdString(), c.error);
+        EXPECT_EQ(result.ok, *c.error == 0);
+    }
+
+    // Every cut either fails or gives exactly the whole file's frames.
+    for (int format : {SpriteFormatS16, SpriteFormatC16}) {
+        const std::vector<uint8_t> whole = EncodeWith(format, frames, 0);
+        for (size_t cut = 0; cut < whole.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " cut at " << cut);
+            const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + long(cut));
+            const SpriteLoadResult result = Decode(bytes);
+            if (!result.ok)
+                continue;
+            ASSERT_EQ(result.frames.size(), frames.size());
+            for (size_t i = 0; i < frames.size(); ++i)
+                EXPECT_TRUE(SameFrame(result.frames[i], At16BitPrecision(frames[i], 0))) << "frame " << i;
+        }
+    }
+}
+
 // C16 frames of the given sizes whose lines all share one end tag: big
 // frames from a few bytes.
 std::vector<uint8_t> SharedLineC16(const std::vector<std::pair<uint16_t, uint16_t>>& sizes)
