@@ -82,12 +82,15 @@ wxString LastExtension(const wxString& path)
 const std::vector<SpriteFormatEntry>& SpriteFormats()
 {
     static const std::vector<SpriteFormatEntry> formats = {
-        {SpriteFormatS16, "s16", "S16", DecodeS16, nullptr, EncodeS16File},
-        {SpriteFormatC16, "c16", "C16", DecodeS16, nullptr, EncodeC16File},
-        {SpriteFormatS32, "s32", "S32", DecodeS32, nullptr, EncodeS32File},
-        {SpriteFormatBmpSheet, "bmp", "BMP", nullptr, LoadBmpSheet, EncodeSheetFiles},
-        {SpriteFormatBlk, "blk", "BLK", DecodeBackground, nullptr, EncodeBlkFile},
-        {SpriteFormatBlk32, "blk32", "BLK32", DecodeBackground, nullptr, EncodeBlk32File},
+        {SpriteFormatS16, "s16", "S16", 2, "S16 - 16-bit uncompressed (*.s16)", DecodeS16, nullptr, EncodeS16File},
+        {SpriteFormatC16, "c16", "C16", 1, "C16 - 16-bit compressed (*.c16)", DecodeS16, nullptr, EncodeC16File},
+        {SpriteFormatS32, "s32", "S32", 0, "S32 - 32-bit RGBA, lossless (*.s32)", DecodeS32, nullptr, EncodeS32File},
+        {SpriteFormatBmpSheet, "bmp", "BMP", 3, "BMP sprite sheet with .hed file (*.bmp)", nullptr, LoadBmpSheet,
+         EncodeSheetFiles},
+        {SpriteFormatBlk, "blk", "BLK", 5, "BLK background - 16-bit (*.blk)", DecodeBackground, nullptr,
+         EncodeBlkFile},
+        {SpriteFormatBlk32, "blk32", "BLK32", 4, "BLK32 background - 32-bit RGBA, lossless (*.blk32)",
+         DecodeBackground, nullptr, EncodeBlk32File},
     };
     return formats;
 }

@@ -89,12 +89,6 @@ SpriteLoadResult Failure(const char* message)
 
 }  // namespace
 
-int SpriteReaderCodeForPath(const wxString& path)
-{
-    const SpriteFormatEntry* format = SpriteFormatEntryForPath(path);
-    return format ? format->format : 0;
-}
-
 SpriteLoadResult LoadSpriteFile(const wxString& path, const ProgressCallback& progress)
 {
     // The readers report through the result; the toolkit's decoders log

@@ -14,6 +14,7 @@
 #include "app/main_frame.h"
 #include "app/open_result.h"
 #include "document/s16_format.h"
+#include "document/file_wildcards.h"
 #include "document/save_target.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
