@@ -47,11 +47,6 @@ size_t LineStart(const uint8_t* data, const sprite16::FrameEntry& entry, unsigne
 
 }  // namespace
 
-wxString LineMalformed(unsigned index, unsigned line)
-{
-    return wxString::Format("Frame %u line %d is malformed.", index, int(line));
-}
-
 unsigned FirstLineOutsideFile(const uint8_t* data, size_t size, const sprite16::FrameEntry& entry)
 {
     for (unsigned y = 0; y < entry.height; ++y) {
@@ -152,7 +147,7 @@ namespace {
 bool EncodeFrames(const std::vector<wxImage>& frames, int is555, std::vector<uint8_t>& bytes, wxString& error,
                   const ProgressCallback& progress)
 {
-    if (!sprite16::CheckFramesForWriting(frames, "C16", "A C16 file cannot hold more than 65535 frames.", error))
+    if (!sprite16::CheckFramesForWriting(frames, "C16", kC16TooManyFrames, error))
         return false;
     const size_t count = frames.size();
     // Every height is known, so the header table's size is too, and each
@@ -173,7 +168,7 @@ bool EncodeFrames(const std::vector<wxImage>& frames, int is555, std::vector<uin
     size_t entry = 6;
     for (size_t i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Compressing frames")) {
-            error = "Cancelled.";
+            error = kCancelled;
             return false;
         }
         const wxImage& frame = frames[i];
@@ -214,7 +209,7 @@ bool EncodeC16(const std::vector<wxImage>& frames, int is555, std::vector<uint8_
     try {
         return EncodeFrames(frames, is555, bytes, error, progress);
     } catch (const std::bad_alloc&) {
-        error = "There is not enough memory to save this file.";
+        error = kSaveNoMemory;
         return false;
     }
 }

@@ -15,9 +15,6 @@ bool EncodeC16(const std::vector<wxImage>& frames, int is555, std::vector<uint8_
 
 namespace c16 {
 
-// "Frame 2 line 5 is malformed."
-wxString LineMalformed(unsigned index, unsigned line);
-
 // The first line of the frame whose start leaves no room for a tag in a file
 // of size bytes; the frame's height when every line starts inside it.
 unsigned FirstLineOutsideFile(const uint8_t* data, size_t size, const sprite16::FrameEntry& entry);

@@ -40,7 +40,7 @@ namespace {
 bool EncodeFrames(const std::vector<wxImage>& frames, int is555, std::vector<uint8_t>& bytes, wxString& error,
                   const ProgressCallback& progress)
 {
-    if (!sprite16::CheckFramesForWriting(frames, "S16", "An S16 file cannot hold more than 65535 frames.", error))
+    if (!sprite16::CheckFramesForWriting(frames, "S16", kS16TooManyFrames, error))
         return false;
     const size_t count = frames.size();
     uint64_t total = 6 + 8 * uint64_t(count);
@@ -63,7 +63,7 @@ bool EncodeFrames(const std::vector<wxImage>& frames, int is555, std::vector<uin
     }
     for (size_t i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Encoding frames")) {
-            error = "Cancelled.";
+            error = kCancelled;
             return false;
         }
         const uint32_t offset = uint32_t(out.size());
@@ -84,7 +84,7 @@ bool EncodeS16(const std::vector<wxImage>& frames, int is555, std::vector<uint8_
     try {
         return EncodeFrames(frames, is555, bytes, error, progress);
     } catch (const std::bad_alloc&) {
-        error = "There is not enough memory to save this file.";
+        error = kSaveNoMemory;
         return false;
     }
 }

@@ -48,13 +48,12 @@ bool CheckFramesBeforeDecoding(const std::vector<uint32_t>& offsets, const uint8
     ranges.resize(offsets.size());
     for (unsigned i = 0; i < offsets.size(); ++i) {
         if (!FramePng(offsets, data, size, i, ranges[i])) {
-            error = wxString::Format("Frame %u has an invalid PNG byte range (start %u, end %u).", i,
-                                     unsigned(offsets[i]), unsigned(FrameEnd(offsets, size, i)));
+            error = FramePngByteRange(i, offsets[i], FrameEnd(offsets, size, i));
             return false;
         }
         uint32_t width = 0, height = 0;
         if (!ReadPngSize(ranges[i].data, ranges[i].length, width, height)) {
-            error = wxString::Format("Could not read the PNG for frame %u.", i);
+            error = FramePngUnreadable(i);
             return false;
         }
         if (budget.Charge(width, height, decode_rate::kPng))
@@ -81,14 +80,14 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
                      DecodeBudget& budget)
 {
     if (size < 6) {
-        result.error = "File is too small to contain an S32 header.";
+        result.error = kS32HeaderTooSmall;
         return;
     }
     ByteReader reader(data, size);
     const uint32_t flags = reader.ReadU32();
     const unsigned count = reader.ReadU16();
     if (!(flags & kFlagS32)) {
-        result.error = "The file header is missing the S32 format flag.";
+        result.error = kS32FlagMissing;
         return;
     }
     if (count == 0) {
@@ -102,7 +101,7 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
         reader.ReadU16();
     }
     if (!reader.ok) {
-        result.error = "The file ends before all frame headers can be read.";
+        result.error = kFrameHeadersCut;
         return;
     }
     std::vector<PngRange> ranges;
@@ -113,13 +112,13 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
     uint64_t sinceTrim = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Decoding frames")) {
-            result.error = "Cancelled.";
+            result.error = kCancelled;
             return;
         }
         wxMemoryInputStream stream(ranges[i].data, ranges[i].length);
         wxImage image;
         if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG, -1)) {
-            result.error = wxString::Format("Could not read the PNG for frame %u.", i);
+            result.error = FramePngUnreadable(i);
             return;
         }
         AppendFrame(result.frames, image);
@@ -140,11 +139,11 @@ bool EncodeS32Frames(const std::vector<wxImage>& frames, std::vector<uint8_t>& b
                      const ProgressCallback& progress)
 {
     if (frames.empty()) {
-        error = "There are no frames to save.";
+        error = kNoFramesToSave;
         return false;
     }
     if (frames.size() > kMaxFrames) {
-        error = "An S32 file cannot hold more than 65535 frames.";
+        error = kS32TooManyFrames;
         return false;
     }
     const size_t count = frames.size();
@@ -161,7 +160,7 @@ bool EncodeS32Frames(const std::vector<wxImage>& frames, std::vector<uint8_t>& b
     uint64_t offset = 6 + 8 * uint64_t(count);
     for (size_t i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Encoding frames")) {
-            error = "Cancelled.";
+            error = kCancelled;
             return false;
         }
         if (offset > kMaxOffset) {
@@ -181,7 +180,7 @@ bool EncodeS32Frames(const std::vector<wxImage>& frames, std::vector<uint8_t>& b
             }
         }
         if (!saved || pngs[i].GetLength() <= 0) {
-            error = wxString::Format("Could not convert frame %zu to PNG.", i);
+            error = FrameNotConvertedToPng(i);
             return false;
         }
         offset += uint64_t(pngs[i].GetLength());
@@ -219,7 +218,7 @@ void DecodeS32(SpriteLoadResult& result, const uint8_t* data, size_t size, const
         DecodeS32Frames(result, data, size, progress, budget);
     } catch (const std::bad_alloc&) {
         result = SpriteLoadResult();
-        result.error = "There is not enough memory to read this file.";
+        result.error = kReadNoMemory;
     }
     if (!result.ok)
         result.frames.clear();
@@ -231,7 +230,7 @@ bool EncodeS32(const std::vector<wxImage>& frames, std::vector<uint8_t>& bytes, 
     try {
         return EncodeS32Frames(frames, bytes, error, progress);
     } catch (const std::bad_alloc&) {
-        error = "There is not enough memory to save this file.";
+        error = kSaveNoMemory;
         return false;
     }
 }

@@ -25,7 +25,7 @@ bool CheckFramesForWriting(const std::vector<wxImage>& frames, const char* forma
                            wxString& error)
 {
     if (frames.empty()) {
-        error = "There are no frames to save.";
+        error = kNoFramesToSave;
         return false;
     }
     if (frames.size() > kMaxFrames) {
@@ -35,7 +35,7 @@ bool CheckFramesForWriting(const std::vector<wxImage>& frames, const char* forma
     for (size_t i = 0; i < frames.size(); ++i) {
         const wxImage& frame = frames[i];
         if (!frame.IsOk() || frame.GetWidth() < 1 || frame.GetHeight() < 1) {
-            error = wxString::Format("Frame %zu has no image data and cannot be saved.", i);
+            error = FrameHasNoImage(i);
             return false;
         }
         if (frame.GetWidth() > 65535 || frame.GetHeight() > 65535) {
@@ -87,17 +87,17 @@ bool CheckFramesBeforeDecoding(const uint8_t* data, size_t size, bool coded, con
     for (unsigned i = 0; i < table.size(); ++i) {
         const FrameEntry& entry = table[i];
         if (entry.width == 0 || entry.height == 0) {
-            error = wxString::Format("Frame %u has invalid size %dx%d.", i, int(entry.width), int(entry.height));
+            error = FrameInvalidSize(i, int(entry.width), int(entry.height));
             return false;
         }
         if (coded) {
             const unsigned line = c16::FirstLineOutsideFile(data, size, entry);
             if (line < entry.height) {
-                error = c16::LineMalformed(i, line);
+                error = FrameLineMalformed(i, line);
                 return false;
             }
         } else if (!s16::FramePixelsInFile(size, entry)) {
-            error = wxString::Format("Frame %u pixel data runs past the end of the file.", i);
+            error = FramePixelsPastEnd(i);
             return false;
         }
         if (budget.Charge(entry.width, entry.height, decode_rate::kFrame))
@@ -119,7 +119,7 @@ void DecodeFrames(SpriteLoadResult& result, const uint8_t* data, size_t size, co
                   DecodeBudget& budget)
 {
     if (size < 6) {
-        result.error = "File is too small to contain a sprite header.";
+        result.error = kSpriteHeaderTooSmall;
         return;
     }
     const uint32_t flags = sprite16::LoadU32(data);
@@ -139,7 +139,7 @@ void DecodeFrames(SpriteLoadResult& result, const uint8_t* data, size_t size, co
 
     std::vector<FrameEntry> table(count);
     if (!ReadFrameTable(data, size, coded, table)) {
-        result.error = "The file ends before all frame headers can be read.";
+        result.error = kFrameHeadersCut;
         return;
     }
     if (!CheckFramesBeforeDecoding(data, size, coded, table, budget, result.error))
@@ -148,7 +148,7 @@ void DecodeFrames(SpriteLoadResult& result, const uint8_t* data, size_t size, co
     result.frames.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Decoding frames")) {
-            result.error = "Cancelled.";
+            result.error = kCancelled;
             return;
         }
         const FrameEntry& entry = table[i];
@@ -158,7 +158,7 @@ void DecodeFrames(SpriteLoadResult& result, const uint8_t* data, size_t size, co
             image = MakeTransparentImage(entry.width, entry.height);
             unsigned badLine = 0;
             if (image.IsOk() && !c16::DecodeLines(data, size, entry, is555, image, badLine)) {
-                result.error = c16::LineMalformed(i, badLine);
+                result.error = FrameLineMalformed(i, badLine);
                 return;
             }
         } else {
@@ -184,7 +184,7 @@ void DecodeS16(SpriteLoadResult& result, const uint8_t* data, size_t size, const
         DecodeFrames(result, data, size, progress, budget);
     } catch (const std::bad_alloc&) {
         result = SpriteLoadResult();
-        result.error = "There is not enough memory to read this file.";
+        result.error = kReadNoMemory;
     }
     if (!result.ok)
         result.frames.clear();

@@ -6,6 +6,7 @@
 #include "document/bmp_sheet_format.h"
 #include "document/c16_format.h"
 #include "document/file_io.h"
+#include "document/file_messages.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
 
@@ -139,7 +140,7 @@ bool WriteSpriteFile(const SpriteDocument& doc, const wxString& path, int format
     padding = SavePadding::None;
     const SpriteFormatEntry* entry = SpriteFormatEntryFor(format);
     if (!entry) {
-        error = "Unsupported output format.";
+        error = kUnsupportedOutputFormat;
         return false;
     }
     // Nothing reaches the disk unless the whole encoding succeeded.
