@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <new>
 
 #include "document/byte_buffer.h"
 #include "document/file_messages.h"
@@ -206,10 +205,5 @@ bool EncodeFrames(const std::vector<wxImage>& frames, int is555, std::vector<uin
 bool EncodeC16(const std::vector<wxImage>& frames, int is555, std::vector<uint8_t>& bytes, wxString& error,
                const ProgressCallback& progress)
 {
-    try {
-        return EncodeFrames(frames, is555, bytes, error, progress);
-    } catch (const std::bad_alloc&) {
-        error = kSaveNoMemory;
-        return false;
-    }
+    return sprite16::EncodeSayingNoMemory(EncodeFrames, frames, is555, bytes, error, progress);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "document/byte_buffer.h"
 #include "document/file_messages.h"
@@ -81,10 +80,5 @@ bool EncodeFrames(const std::vector<wxImage>& frames, int is555, std::vector<uin
 bool EncodeS16(const std::vector<wxImage>& frames, int is555, std::vector<uint8_t>& bytes, wxString& error,
                const ProgressCallback& progress)
 {
-    try {
-        return EncodeFrames(frames, is555, bytes, error, progress);
-    } catch (const std::bad_alloc&) {
-        error = kSaveNoMemory;
-        return false;
-    }
+    return sprite16::EncodeSayingNoMemory(EncodeFrames, frames, is555, bytes, error, progress);
 }

@@ -9,6 +9,7 @@
 #include "document/byte_buffer.h"
 #include "document/file_messages.h"
 #include "document/frame_allocation.h"
+#include "document/frame_budget.h"
 #include "document/image_header_size.h"
 
 namespace {
@@ -56,22 +57,17 @@ bool CheckFramesBeforeDecoding(const std::vector<uint32_t>& offsets, const uint8
             error = FramePngUnreadable(i);
             return false;
         }
-        if (budget.Charge(width, height, decode_rate::kPng))
-            continue;
-        if (!budget.FitsAlone(width, height, decode_rate::kPng)) {
-            error = FrameTooLargeToLoad(i, width, height);
-            return false;
-        }
         // Every frame counts, as far as its header can be read.
-        DecodeNeed need(usedBefore);
-        for (size_t k = 0; k < offsets.size(); ++k) {
-            PngRange png;
-            uint32_t w = 0, h = 0;
-            if (FramePng(offsets, data, size, k, png) && ReadPngSize(png.data, png.length, w, h))
-                need.Add(w, h, decode_rate::kPng);
-        }
-        error = FramesTogetherTooLarge(need.Bytes(), budget.Limit());
-        return false;
+        const auto addAll = [&](DecodeNeed& need) {
+            for (size_t k = 0; k < offsets.size(); ++k) {
+                PngRange png;
+                uint32_t w = 0, h = 0;
+                if (FramePng(offsets, data, size, k, png) && ReadPngSize(png.data, png.length, w, h))
+                    need.Add(w, h, decode_rate::kPng);
+            }
+        };
+        if (!ChargeLoadFrame(budget, usedBefore, i, width, height, decode_rate::kPng, addAll, error))
+            return false;
     }
     return true;
 }

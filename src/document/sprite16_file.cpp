@@ -6,6 +6,7 @@
 #include "document/c16_format.h"
 #include "document/file_messages.h"
 #include "document/frame_allocation.h"
+#include "document/frame_budget.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
 
@@ -19,6 +20,17 @@ uint32_t LoadU32(const uint8_t* p)
 uint16_t LoadU16(const uint8_t* p)
 {
     return uint16_t(p[0] | p[1] << 8);
+}
+
+bool EncodeSayingNoMemory(FramesEncoder encode, const std::vector<wxImage>& frames, int is555,
+                          std::vector<uint8_t>& bytes, wxString& error, const ProgressCallback& progress)
+{
+    try {
+        return encode(frames, is555, bytes, error, progress);
+    } catch (const std::bad_alloc&) {
+        error = kSaveNoMemory;
+        return false;
+    }
 }
 
 bool CheckFramesForWriting(const std::vector<wxImage>& frames, const char* formatName, const char* tooMany,
@@ -100,17 +112,12 @@ bool CheckFramesBeforeDecoding(const uint8_t* data, size_t size, bool coded, con
             error = FramePixelsPastEnd(i);
             return false;
         }
-        if (budget.Charge(entry.width, entry.height, decode_rate::kFrame))
-            continue;
-        if (!budget.FitsAlone(entry.width, entry.height, decode_rate::kFrame)) {
-            error = FrameTooLargeToLoad(i, entry.width, entry.height);
+        const auto addAll = [&table](DecodeNeed& need) {
+            for (const FrameEntry& e : table)
+                need.Add(e.width, e.height, decode_rate::kFrame);
+        };
+        if (!ChargeLoadFrame(budget, usedBefore, i, entry.width, entry.height, decode_rate::kFrame, addAll, error))
             return false;
-        }
-        DecodeNeed need(usedBefore);
-        for (const FrameEntry& e : table)
-            need.Add(e.width, e.height, decode_rate::kFrame);
-        error = FramesTogetherTooLarge(need.Bytes(), budget.Limit());
-        return false;
     }
     return true;
 }

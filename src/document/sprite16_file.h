@@ -36,6 +36,14 @@ struct FrameEntry {
 uint32_t LoadU32(const uint8_t* p);
 uint16_t LoadU16(const uint8_t* p);
 
+// A whole-file writer of frames in a 16-bit layout.
+using FramesEncoder = bool (*)(const std::vector<wxImage>& frames, int is555, std::vector<uint8_t>& bytes,
+                               wxString& error, const ProgressCallback& progress);
+
+// Runs the writer; running out of memory fails it with the message for that.
+bool EncodeSayingNoMemory(FramesEncoder encode, const std::vector<wxImage>& frames, int is555,
+                          std::vector<uint8_t>& bytes, wxString& error, const ProgressCallback& progress);
+
 // Every frame usable and describable in a 16-bit file's u16 sizes, and no
 // more frames than its count holds; formatName names the format in messages.
 bool CheckFramesForWriting(const std::vector<wxImage>& frames, const char* formatName, const char* tooMany,
