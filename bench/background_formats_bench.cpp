@@ -62,7 +62,7 @@ std::vector<uint8_t> EncodeOrDie(const SpriteDocument& doc, bool blk32)
     std::vector<uint8_t> bytes;
     wxString error;
     bool padded = false;
-    if (!doc.EncodeBackground(blk32, 0, padded, bytes, error, {})) {
+    if (!EncodeBackground(doc.frames, blk32, 0, padded, bytes, error, {})) {
         std::fprintf(stderr, "encoding failed: %s\n", error.utf8_string().c_str());
         std::exit(1);
     }

@@ -22,6 +22,7 @@
 
 #include "document/decode_budget.h"
 #include "document/pixel16.h"
+#include "document/c16_format.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
 #include "document/sprite_document.h"
@@ -92,7 +93,7 @@ std::vector<uint8_t> EncodedAs(int format)
     doc.frames = Sprite();
     bool ok = false;
     if (format == SpriteFormatS16)
-        ok = doc.EncodeS16(0, bytes, error, {});
+        ok = EncodeS16(doc.frames, 0, bytes, error, {});
     else if (format == SpriteFormatC16)
         ok = EncodeC16(doc.frames, 0, bytes, error, {});
     else
@@ -179,7 +180,7 @@ void Encode(benchmark::State& state, int format)
         if (format == SpriteFormatS16) {
             SpriteDocument doc;
             doc.frames = Sprite();
-            ok = doc.EncodeS16(0, bytes, error, {});
+            ok = EncodeS16(doc.frames, 0, bytes, error, {});
         } else if (format == SpriteFormatC16) {
             ok = EncodeC16(Sprite(), 0, bytes, error, {});
         } else {
@@ -284,9 +285,9 @@ void BM_RowRuns(benchmark::State& state, bool fast)
         out.clear();
         for (int y = 0; y < kSide; ++y) {
             if (fast)
-                s16::AppendRowRuns(values.data() + size_t(y) * kSide, kSide, out);
+                c16::AppendRowRuns(values.data() + size_t(y) * kSide, kSide, out);
             else
-                s16::AppendRowRunsScalar(values.data() + size_t(y) * kSide, kSide, out);
+                c16::AppendRowRunsScalar(values.data() + size_t(y) * kSide, kSide, out);
         }
         benchmark::DoNotOptimize(out.data());
     }

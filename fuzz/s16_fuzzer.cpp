@@ -4,22 +4,18 @@
 #include <cstring>
 
 #include "document/decode_budget.h"
+#include "document/c16_format.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
-#include "document/sprite_document.h"
 #include "support/fuzz_support.h"
 
 namespace {
 
-
 bool Encode(const SpriteLoadResult& read, std::vector<uint8_t>& bytes)
 {
     wxString error;
-    if (read.format == SpriteFormatS16) {
-        SpriteDocument doc;
-        doc.frames = read.frames;
-        return doc.EncodeS16(read.is555, bytes, error, {});
-    }
+    if (read.format == SpriteFormatS16)
+        return EncodeS16(read.frames, read.is555, bytes, error, {});
     if (read.format == SpriteFormatC16)
         return EncodeC16(read.frames, read.is555, bytes, error, {});
     return EncodeS32(read.frames, bytes, error, {});

@@ -3,15 +3,10 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
+#include "document/file_wildcards.h"
 #include "document/frame_edits.h"
 #include "document/sprite_loader.h"
 #include "views/sprite_grid_panel.h"
-
-namespace {
-const char* const kReplaceWildcard =
-    "Images, sprites, and backgrounds|*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga;*.bmp;*.s16;*.c16;*.s32;*.blk;"
-    "*.blk32|All files (*.*)|*.*";
-}
 
 void MainFrame::OnDelete(wxCommandEvent&)
 {
@@ -82,7 +77,7 @@ void MainFrame::OnReplaceFrame(wxCommandEvent&)
         AppPrompts().Message(this, "Select a frame to replace.", "Replace Frame", wxOK | wxICON_INFORMATION);
         return;
     }
-    const wxArrayString paths = AppPrompts().ChooseOpenPaths(this, "Replace Frame Image", kReplaceWildcard, false);
+    const wxArrayString paths = AppPrompts().ChooseOpenPaths(this, "Replace Frame Image", FrameImageWildcard(), false);
     if (paths.empty())
         return;
     SpriteLoadResult result = LoadSpriteFile(paths[0], ProgressCallback());

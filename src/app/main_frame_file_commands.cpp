@@ -11,6 +11,7 @@
 #include "app/sprite_file_saving.h"
 #include "document/file_names.h"
 #include "document/recent_files.h"
+#include "document/file_wildcards.h"
 #include "document/save_target.h"
 #include "document/sprite_loader.h"
 #include "views/sprite_grid_panel.h"

@@ -9,6 +9,7 @@
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
 #include "document/file_names.h"
+#include "document/file_wildcards.h"
 #include "document/image_export.h"
 #include "document/import_export_texts.h"
 #include "document/sprite_loader.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-const char* const kImportWildcard =
-    "Images, sprites, and backgrounds|*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga;*.bmp;*.s16;*.c16;*.s32;*.blk;"
-    "*.blk32|All files (*.*)|*.*";
 const char* const kFolderMessage = "Choose a folder for the exported frames";
 
 // Asks once before any of the numbered files replaces one that is there;
@@ -81,7 +79,7 @@ void MainFrame::ImportFiles(const std::vector<wxString>& files, int index)
 
 void MainFrame::OnImport(wxCommandEvent&)
 {
-    const wxArrayString paths = AppPrompts().ChooseOpenPaths(this, "Import Frames", kImportWildcard, true);
+    const wxArrayString paths = AppPrompts().ChooseOpenPaths(this, "Import Frames", FrameImageWildcard(), true);
     if (paths.empty())
         return;
     const int index = grid && grid->current >= 0 ? grid->current + 1 : int(document.frames.size());

@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
 #include "app/prompts.h"
+#include "document/file_messages.h"
 #include "document/sprite_formats.h"
 
 void SaveSpriteFile(MainFrame& frame, const wxString& path, int format)
@@ -30,7 +31,7 @@ void SaveSpriteFile(MainFrame& frame, const wxString& path, int format)
                 saved = WriteSpriteFile(doc, path, format, padding, error, progress);
             } catch (const std::bad_alloc&) {
                 saved = false;
-                error = "There is not enough memory to save this file.";
+                error = kSaveNoMemory;
             }
             if (saved) {
                 doc.path = path;

@@ -11,10 +11,10 @@
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/file_messages.h"
 #include "document/frame_allocation.h"
 #include "document/image_header_size.h"
 #include "document/pixel16.h"
-#include "document/sprite_document.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
 {
     result = SpriteLoadResult();
     if (size < kHeaderSize) {
-        result.error = "File is too small to contain a BLK header.";
+        result.error = kBlkHeaderTooSmall;
         return;
     }
     ByteReader reader(data, size);
@@ -127,7 +127,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
     const unsigned heightTiles = reader.ReadU16();
     const unsigned count = reader.ReadU16();
     if (widthTiles == 0 || heightTiles == 0 || count == 0) {
-        result.error = "BLK background has no tiles.";
+        result.error = kBlkNoTiles;
         return;
     }
     const bool pngTiles = (flags & kFlagPngTiles) != 0;
@@ -141,7 +141,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
         entry.height = reader.ReadU16();
     }
     if (!reader.ok) {
-        result.error = "The file ends before all background tile headers can be read.";
+        result.error = kBlkTileHeadersCut;
         return;
     }
 
@@ -157,13 +157,13 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
         const uint64_t width = uint64_t(widthTiles) * uint64_t(w0);
         const uint64_t height = uint64_t(heightTiles) * uint64_t(h0);
         if (!ImageCanHold(width, height) || !budget.Charge(width, height, decode_rate::kFrame)) {
-            result.error = "The background is too large to open.";
+            result.error = kBackgroundTooLargeToOpen;
             return false;
         }
         background = fullyCovered ? AllocateFrame(int(width), int(height), false)
                                   : MakeTransparentImage(int(width), int(height));
         if (!background.IsOk()) {
-            result.error = "The background is too large to open.";
+            result.error = kBackgroundTooLargeToOpen;
             return false;
         }
         PreferHugePages(background.GetData(), size_t(width * height * 3));
@@ -177,12 +177,12 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
     const bool fullyCovered = !pngTiles && BlkIsUniform(table, placed, widthTiles, heightTiles, size - pixelPosition);
     for (unsigned i = 0; i < placed; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Decoding tiles")) {
-            result.error = "Cancelled.";
+            result.error = kCancelled;
             return;
         }
         const TileEntry& entry = table[i];
         if (entry.width == 0 || entry.height == 0) {
-            result.error = wxString::Format("Tile %u has invalid size %dx%d.", i, int(entry.width), int(entry.height));
+            result.error = TileInvalidSize(i, int(entry.width), int(entry.height));
             return;
         }
         const unsigned column = i / heightTiles, row = i % heightTiles;
@@ -191,7 +191,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             const uint64_t start = entry.offset;
             const uint64_t end = i + 1 < count ? uint64_t(table[i + 1].offset) : uint64_t(size);
             if (start >= end || end > size) {
-                result.error = wxString::Format("Background tile %u has an invalid PNG byte range.", i);
+                result.error = TilePngByteRange(i);
                 return;
             }
             const uint8_t* png = data + start;
@@ -200,18 +200,18 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             // so a file can't have huge tiles decoded one after another.
             uint32_t declaredWidth = 0, declaredHeight = 0;
             if (!ReadPngSize(png, pngSize, declaredWidth, declaredHeight)) {
-                result.error = wxString::Format("Could not read the PNG for background tile %u.", i);
+                result.error = TilePngUnreadable(i);
                 return;
             }
             if (!ImageCanHold(declaredWidth, declaredHeight) ||
                 !budget.Charge(declaredWidth, declaredHeight, decode_rate::kPng)) {
-                result.error = wxString::Format("Background tile %u is too large to open.", i);
+                result.error = TileTooLargeToOpen(i);
                 return;
             }
             wxImage tile;
             wxMemoryInputStream stream(png, pngSize);
             if (!tile.LoadFile(stream, wxBITMAP_TYPE_PNG, -1) || !tile.IsOk()) {
-                result.error = wxString::Format("Could not read the PNG for background tile %u.", i);
+                result.error = TilePngUnreadable(i);
                 return;
             }
             if (i == 0 && !createBackground(tile.GetWidth(), tile.GetHeight(), false))
@@ -223,7 +223,7 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
         const size_t tileWidth = entry.width, tileHeight = entry.height;
         const size_t tileBytes = tileWidth * tileHeight * 2;
         if (size - pixelPosition < tileBytes) {
-            result.error = wxString::Format("Tile %u pixel data is truncated.", i);
+            result.error = TilePixelsTruncated(i);
             return;
         }
         if (i == 0 && !createBackground(entry.width, entry.height, fullyCovered))
@@ -245,35 +245,34 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
     result.ok = true;
 }
 
-bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::vector<uint8_t>& bytes,
-                                      wxString& error, const ProgressCallback& progress) const
+bool EncodeBackground(const std::vector<wxImage>& frames, bool blk32, int is555, bool& padded,
+                      std::vector<uint8_t>& bytes, wxString& error, const ProgressCallback& progress)
 {
     padded = false;
     if (frames.empty()) {
-        error = "Add a frame before saving a background.";
+        error = kBackgroundNeedsFrame;
         return false;
     }
     if (frames.size() > 1) {
-        error = "BLK and BLK32 backgrounds require exactly one frame. Keep only the frame you want to save as the "
-                "background.";
+        error = kBackgroundOneFrame;
         return false;
     }
     const wxImage& frame = frames.front();
     if (!frame.IsOk() || frame.GetWidth() < 1 || frame.GetHeight() < 1) {
-        error = "The background image is empty.";
+        error = kBackgroundEmpty;
         return false;
     }
     const int width = frame.GetWidth(), height = frame.GetHeight();
     const uint64_t across = (uint64_t(width) + kTileSize - 1) / kTileSize;
     const uint64_t down = (uint64_t(height) + kTileSize - 1) / kTileSize;
     if (across * down > kMaxTiles) {
-        error = "The background is too large: it needs more than 65535 tiles.";
+        error = kBackgroundTooManyTiles;
         return false;
     }
     // The reader assembles the padded image; one it could never hold is
     // refused before anything is written.
     if (!ImageCanHold(across * kTileSize, down * kTileSize)) {
-        error = "The background is too large: padded to whole tiles it is more than an image can hold.";
+        error = kBackgroundTooLargePadded;
         return false;
     }
     padded = width % kTileSize != 0 || height % kTileSize != 0;
@@ -281,7 +280,7 @@ bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::
     const size_t count = size_t(across * down);
     wxImage tile = MakeTransparentImage(kTileSize, kTileSize);
     if (!tile.IsOk()) {
-        error = "Not enough memory to cut the background into tiles.";
+        error = kBackgroundNoMemoryForTiles;
         return false;
     }
     const int packLayout = is555 ? 1 : 0;
@@ -309,13 +308,13 @@ bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::
 
     for (size_t i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Encoding tiles")) {
-            error = "Cancelled.";
+            error = kCancelled;
             return false;
         }
         const int left = int(i / down) * kTileSize, top = int(i % down) * kTileSize;
         CutTile(frame, left, top, tile);
         if (uint64_t(out.size()) > UINT32_MAX) {
-            error = "The background is too large: its file would pass 4 GiB.";
+            error = kBackgroundFileTooLarge;
             return false;
         }
         // The game's BLK readers seek to offset + 4, so BLK stores 4 less;
@@ -325,7 +324,7 @@ bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::
         if (blk32) {
             wxMemoryOutputStream stream;
             if (!tile.SaveFile(stream, wxBITMAP_TYPE_PNG) || stream.GetLength() <= 0) {
-                error = wxString::Format("Could not convert background tile %zu to PNG.", i);
+                error = TileNotConvertedToPng(i);
                 return false;
             }
             const size_t length = size_t(stream.GetLength());
@@ -345,7 +344,7 @@ bool SpriteDocument::EncodeBackground(bool blk32, int is555, bool& padded, std::
         }
     }
     if (uint64_t(out.size()) > UINT32_MAX) {
-        error = "The background is too large: its file would pass 4 GiB.";
+        error = kBackgroundFileTooLarge;
         return false;
     }
     bytes = std::move(out);

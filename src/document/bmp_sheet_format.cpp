@@ -9,6 +9,7 @@
 
 #include "document/byte_buffer.h"
 #include "document/file_io.h"
+#include "document/file_messages.h"
 #include "document/frame_allocation.h"
 #include "document/image_header_size.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr size_t kHedSize = 12;
 constexpr uint64_t kMaxFrames = 65535;
-const char kUndecodable[] = "Could not decode the BMP file.";
 
 // Would pack to 0 in RGB 565: the sheet's transparent colour.
 inline bool IsTransparentKey(unsigned r, unsigned g, unsigned b)
@@ -74,14 +74,14 @@ void SliceSheetByHed(SpriteLoadResult& result, const wxImage& sheet, const uint8
 
     count = std::min(count, kMaxFrames);
     if (!budget.Charge(count * cellWidth, cellHeight, decode_rate::kFrame)) {
-        result.error = "The .hed file asks for more frames than can be loaded.";
+        result.error = kHedTooManyFrames;
         return;
     }
     const uint64_t columns = std::max<uint64_t>(1, sheetWidth / cellWidth);
     result.frames.reserve(size_t(count));
     for (uint64_t g = 0; g < count; ++g) {
         if (!ReportProgress(progress, int(g), int(count), "Slicing frames")) {
-            result.error = "Cancelled.";
+            result.error = kCancelled;
             return;
         }
         const uint64_t x = cellWidth * (g % columns);
@@ -89,7 +89,7 @@ void SliceSheetByHed(SpriteLoadResult& result, const wxImage& sheet, const uint8
         const uint64_t y = std::min(cellHeight * (g / columns), sheetHeight);
         const wxImage frame = CropFrame(sheet, int(x), int(y), int(cellWidth), int(cellHeight));
         if (!frame.IsOk()) {
-            result.error = wxString::Format("Could not cut frame %u out of the sheet.", unsigned(g));
+            result.error = SheetFrameNotCut(unsigned(g));
             return;
         }
         AppendFrame(result.frames, frame);
@@ -117,7 +117,7 @@ void LoadBmpSheet(SpriteLoadResult& result, const wxString& path, const Progress
             result.error = kLoadNoMemory;
             return;
         default:  // missing, empty or cut short: no BMP to decode
-            result.error = kUndecodable;
+            result.error = kBmpUndecodable;
             return;
         }
         switch (DecodeOrdinaryImage(file.data.get(), file.size, budget, sheet)) {
@@ -127,7 +127,7 @@ void LoadBmpSheet(SpriteLoadResult& result, const wxString& path, const Progress
             result.error = kLoadTooLarge;
             return;
         case ImageDecodeStatus::Unreadable:
-            result.error = kUndecodable;
+            result.error = kBmpUndecodable;
             return;
         }
     }
@@ -157,7 +157,7 @@ bool EncodeBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bo
 {
     padded = false;
     if (frames.empty()) {
-        error = "There are no frames to save.";
+        error = kNoFramesToSave;
         return false;
     }
     int cellWidth = 0, cellHeight = 0;
@@ -172,7 +172,7 @@ bool EncodeBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bo
             padded = true;
     }
     if (cellWidth < 1 || cellHeight < 1) {
-        error = "Frames have no pixels.";
+        error = kSheetNoPixels;
         return false;
     }
 
@@ -183,19 +183,19 @@ bool EncodeBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bo
     const uint64_t sheetHeight = rows * uint64_t(cellHeight);
     if (count > UINT32_MAX || sheetWidth > INT_MAX || sheetHeight > INT_MAX ||
         sheetWidth * sheetHeight * 3 >= (uint64_t(1) << 31)) {
-        error = "The frames are too large to fit in one BMP sheet.";
+        error = kSheetTooLarge;
         return false;
     }
     wxImage sheet;
     if (!sheet.Create(int(sheetWidth), int(sheetHeight), true)) {
-        error = "Not enough memory to build the BMP sheet.";
+        error = kSheetNoMemory;
         return false;
     }
 
     unsigned char* sheetRgb = sheet.GetData();
     for (size_t k = 0; k < frames.size(); ++k) {
         if (!ReportProgress(progress, int(k), int(count), "Building sheet")) {
-            error = "Cancelled.";
+            error = kCancelled;
             return false;
         }
         const wxImage& frame = frames[k];
@@ -234,7 +234,7 @@ bool EncodeBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bo
         wxLogNull quiet;
         wxMemoryOutputStream stream;
         if (!sheet.SaveFile(stream, wxBITMAP_TYPE_BMP) || stream.GetLength() <= 0) {
-            error = "Failed to write the BMP file.";
+            error = kSheetNotWritten;
             return false;
         }
         sheetBytes.resize(size_t(stream.GetLength()));
@@ -246,10 +246,10 @@ bool EncodeBmpSheet(const std::vector<wxImage>& frames, const wxString& path, bo
     AppendU32(hedBytes, uint32_t(count));
 
     // The sheet is put in place first, so the .hed's messages say what became of it.
-    files.push_back({path, std::move(sheetBytes), "Failed to write the BMP file.", "Failed to write the BMP file."});
+    files.push_back({path, std::move(sheetBytes), kSheetNotWritten, kSheetNotWritten});
     files.push_back({HedPathFor(path), std::move(hedBytes),
-                     "The companion .hed frame layout file could not be saved, so the BMP was not saved either.",
-                     "The BMP was saved. Its companion .hed frame layout file could not be saved."});
+                     kHedNotWrittenSoSheetNeither,
+                     kHedNotWrittenAfterSheet});
     return true;
 }
 

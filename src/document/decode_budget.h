@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <wx/string.h>
-
 // What a decoder holds for each pixel of the image it makes, in bytes: at its
 // peak while it decodes, and once only the finished frame is left.
 struct DecodeRate {
@@ -83,8 +81,9 @@ public:
 
     uint64_t Remaining() const { return remaining_; }
     uint64_t Limit() const { return limit_; }
+    uint64_t Used() const { return limit_ - remaining_; }
 
-private:
+    // width x height at the rate, at its peak and kept; false on overflow.
     static bool Bytes(uint64_t width, uint64_t height, DecodeRate rate, uint64_t& peak, uint64_t& kept)
     {
         if (width != 0 && height > UINT64_MAX / width)
@@ -98,16 +97,33 @@ private:
         return true;
     }
 
+private:
     uint64_t limit_;
     uint64_t remaining_;
 };
 
-// The message when frames that each fit have together used up the budget:
-// totalPixels of the whole file against what the budget holds as frames.
-inline wxString FramesTogetherTooLarge(uint64_t totalPixels, const DecodeBudget& budget)
-{
-    const double limit = double(budget.Limit() / decode_rate::kFrame.kept) / 1e6;
-    return wxString::Format("The frames together are too large to load (%.1f megapixels; the limit is %.1f "
-                            "megapixels).",
-                            double(totalPixels) / 1e6, limit);
-}
+// The most that a run of charges, made one after another, holds at once,
+// counted as Charge counts: a run is refused exactly when its need is above
+// what the budget had left. Saturates instead of overflowing.
+class DecodeNeed {
+public:
+    explicit DecodeNeed(uint64_t alreadyKept = 0) : kept_(alreadyKept), most_(alreadyKept) {}
+
+    void Add(uint64_t width, uint64_t height, DecodeRate rate)
+    {
+        uint64_t peak = 0, kept = 0;
+        if (!DecodeBudget::Bytes(width, height, rate, peak, kept)) {
+            kept_ = most_ = UINT64_MAX;
+            return;
+        }
+        const uint64_t held = std::max(peak, kept);
+        most_ = std::max(most_, held > UINT64_MAX - kept_ ? UINT64_MAX : kept_ + held);
+        kept_ = kept > UINT64_MAX - kept_ ? UINT64_MAX : kept_ + kept;
+    }
+
+    uint64_t Bytes() const { return most_; }
+
+private:
+    uint64_t kept_;
+    uint64_t most_;
+};

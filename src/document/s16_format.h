@@ -7,23 +7,20 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-#include "document/decode_budget.h"
-#include "document/sprite_loader.h"
+#include "document/sprite16_file.h"
 
-// Reads an S16 or C16 file (the flags decide, and may hand it to the S32 reader).
-void DecodeS16(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,
-               DecodeBudget& budget);
-
-// Whole C16 file of the frames in the given 16-bit layout.
-bool EncodeC16(const std::vector<wxImage>& frames, int is555, std::vector<uint8_t>& bytes, wxString& error,
+// Whole S16 file of the frames in the given 16-bit layout.
+bool EncodeS16(const std::vector<wxImage>& frames, int is555, std::vector<uint8_t>& bytes, wxString& error,
                const ProgressCallback& progress);
 
-// The C16 run coder: the fast one and its plain twin, which states the rule;
-// tests hold them to the same output.
+// Raw frames, for the 16-bit reader.
 namespace s16 {
 
-// Appends the run tags and values of one row (no end tag).
-void AppendRowRuns(const uint16_t* row, size_t width, std::vector<uint8_t>& out);
-void AppendRowRunsScalar(const uint16_t* row, size_t width, std::vector<uint8_t>& out);
+// Whether all of a raw frame's pixels lie inside a file of size bytes.
+bool FramePixelsInFile(size_t size, const sprite16::FrameEntry& entry);
+
+// The frame whose pixels FramePixelsInFile found in the file; unusable when
+// it can't be made.
+wxImage DecodeFrame(const uint8_t* data, const sprite16::FrameEntry& entry, int is555);
 
 }  // namespace s16

@@ -7,7 +7,9 @@
 #include <wx/mstream.h>
 
 #include "document/byte_buffer.h"
+#include "document/file_messages.h"
 #include "document/frame_allocation.h"
+#include "document/frame_budget.h"
 #include "document/image_header_size.h"
 
 namespace {
@@ -17,33 +19,71 @@ constexpr size_t kMaxFrames = 65535;
 constexpr uint64_t kMaxOffset = UINT32_MAX;
 constexpr uint64_t kTrimEvery = uint64_t(64) << 20;  // bytes the decoder has been through
 
-// All frames' pixels as their PNG headers give them, for the message when
-// they don't fit together; a frame that can't be sized counts nothing.
-uint64_t TotalPixels(const std::vector<uint32_t>& offsets, const uint8_t* data, size_t size)
+struct PngRange {
+    const uint8_t* data = nullptr;
+    size_t length = 0;
+};
+
+uint64_t FrameEnd(const std::vector<uint32_t>& offsets, size_t size, size_t i)
 {
-    uint64_t total = 0;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        const uint64_t start = offsets[i];
-        const uint64_t end = i + 1 < offsets.size() ? offsets[i + 1] : uint64_t(size);
+    return i + 1 < offsets.size() ? offsets[i + 1] : uint64_t(size);
+}
+
+// Frame i's PNG bytes; false when they don't lie inside the file.
+bool FramePng(const std::vector<uint32_t>& offsets, const uint8_t* data, size_t size, size_t i, PngRange& range)
+{
+    const uint64_t start = offsets[i], end = FrameEnd(offsets, size, i);
+    if (start >= end || end > size)
+        return false;
+    range = {data + start, size_t(end - start)};
+    return true;
+}
+
+// Every frame's byte range and PNG size, and the memory all of them take
+// together, checked and charged before any is decoded: a few bytes can't
+// ask for gigabytes, and no PNG is decoded for a file that is refused anyway.
+bool CheckFramesBeforeDecoding(const std::vector<uint32_t>& offsets, const uint8_t* data, size_t size,
+                               DecodeBudget& budget, std::vector<PngRange>& ranges, wxString& error)
+{
+    const uint64_t usedBefore = budget.Used();
+    ranges.resize(offsets.size());
+    for (unsigned i = 0; i < offsets.size(); ++i) {
+        if (!FramePng(offsets, data, size, i, ranges[i])) {
+            error = FramePngByteRange(i, offsets[i], FrameEnd(offsets, size, i));
+            return false;
+        }
         uint32_t width = 0, height = 0;
-        if (start < end && end <= size && ReadPngSize(data + start, size_t(end - start), width, height))
-            total += uint64_t(width) * height;
+        if (!ReadPngSize(ranges[i].data, ranges[i].length, width, height)) {
+            error = FramePngUnreadable(i);
+            return false;
+        }
+        // Every frame counts, as far as its header can be read.
+        const auto addAll = [&](DecodeNeed& need) {
+            for (size_t k = 0; k < offsets.size(); ++k) {
+                PngRange png;
+                uint32_t w = 0, h = 0;
+                if (FramePng(offsets, data, size, k, png) && ReadPngSize(png.data, png.length, w, h))
+                    need.Add(w, h, decode_rate::kPng);
+            }
+        };
+        if (!ChargeLoadFrame(budget, usedBefore, i, width, height, decode_rate::kPng, addAll, error))
+            return false;
     }
-    return total;
+    return true;
 }
 
 void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,
                      DecodeBudget& budget)
 {
     if (size < 6) {
-        result.error = "File is too small to contain an S32 header.";
+        result.error = kS32HeaderTooSmall;
         return;
     }
     ByteReader reader(data, size);
     const uint32_t flags = reader.ReadU32();
     const unsigned count = reader.ReadU16();
     if (!(flags & kFlagS32)) {
-        result.error = "The file header is missing the S32 format flag.";
+        result.error = kS32FlagMissing;
         return;
     }
     if (count == 0) {
@@ -57,42 +97,24 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
         reader.ReadU16();
     }
     if (!reader.ok) {
-        result.error = "The file ends before all frame headers can be read.";
+        result.error = kFrameHeadersCut;
         return;
     }
+    std::vector<PngRange> ranges;
+    if (!CheckFramesBeforeDecoding(offsets, data, size, budget, ranges, result.error))
+        return;
 
     result.frames.reserve(count);
     uint64_t sinceTrim = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Decoding frames")) {
-            result.error = "Cancelled.";
+            result.error = kCancelled;
             return;
         }
-        const uint64_t start = offsets[i];
-        const uint64_t end = i + 1 < count ? offsets[i + 1] : uint64_t(size);
-        if (start >= end || end > size) {
-            result.error = wxString::Format("Frame %u has an invalid PNG byte range (start %u, end %u).", i,
-                                            unsigned(start), unsigned(end));
-            return;
-        }
-        const uint8_t* png = data + start;
-        const size_t length = size_t(end - start);
-        uint32_t width = 0, height = 0;
-        if (!ReadPngSize(png, length, width, height)) {
-            result.error = wxString::Format("Could not read the PNG for frame %u.", i);
-            return;
-        }
-        if (!budget.Charge(width, height, decode_rate::kPng)) {
-            if (budget.FitsAlone(width, height, decode_rate::kPng))
-                result.error = FramesTogetherTooLarge(TotalPixels(offsets, data, size), budget);
-            else
-                result.error = wxString::Format("Frame %u is too large to load (%ux%u pixels).", i, width, height);
-            return;
-        }
-        wxMemoryInputStream stream(png, length);
+        wxMemoryInputStream stream(ranges[i].data, ranges[i].length);
         wxImage image;
         if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG, -1)) {
-            result.error = wxString::Format("Could not read the PNG for frame %u.", i);
+            result.error = FramePngUnreadable(i);
             return;
         }
         AppendFrame(result.frames, image);
@@ -100,7 +122,7 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
         // glibc's mmap threshold has grown they sit as holes in the heap, a
         // quarter again of every frame. Their pages go back now and then: a
         // trim after every frame would cost more than the decoding.
-        sinceTrim += uint64_t(width) * height * decode_rate::kPng.peak;
+        sinceTrim += uint64_t(image.GetWidth()) * image.GetHeight() * decode_rate::kPng.peak;
         if (sinceTrim >= kTrimEvery) {
             malloc_trim(0);
             sinceTrim = 0;
@@ -113,20 +135,18 @@ bool EncodeS32Frames(const std::vector<wxImage>& frames, std::vector<uint8_t>& b
                      const ProgressCallback& progress)
 {
     if (frames.empty()) {
-        error = "There are no frames to save.";
+        error = kNoFramesToSave;
         return false;
     }
     if (frames.size() > kMaxFrames) {
-        error = "An S32 file cannot hold more than 65535 frames.";
+        error = kS32TooManyFrames;
         return false;
     }
     const size_t count = frames.size();
     for (size_t i = 0; i < count; ++i) {
         const wxImage& frame = frames[i];
         if (frame.IsOk() && (frame.GetWidth() > 65535 || frame.GetHeight() > 65535)) {
-            error = wxString::Format("Frame %zu is %dx%d pixels, but S32 files hold frames of at most 65535 x "
-                                     "65535 pixels.",
-                                     i, frame.GetWidth(), frame.GetHeight());
+            error = FrameTooLargeToSave(i, frame.GetWidth(), frame.GetHeight(), "S32");
             return false;
         }
     }
@@ -136,11 +156,11 @@ bool EncodeS32Frames(const std::vector<wxImage>& frames, std::vector<uint8_t>& b
     uint64_t offset = 6 + 8 * uint64_t(count);
     for (size_t i = 0; i < count; ++i) {
         if (!ReportProgress(progress, int(i), int(count), "Encoding frames")) {
-            error = "Cancelled.";
+            error = kCancelled;
             return false;
         }
         if (offset > kMaxOffset) {
-            error = "The frames are too large for one S32 file, whose offsets cannot reach past 4 GiB.";
+            error = FramesTooLargeForOffsets("S32");
             return false;
         }
         const wxImage& frame = frames[i];
@@ -156,7 +176,7 @@ bool EncodeS32Frames(const std::vector<wxImage>& frames, std::vector<uint8_t>& b
             }
         }
         if (!saved || pngs[i].GetLength() <= 0) {
-            error = wxString::Format("Could not convert frame %zu to PNG.", i);
+            error = FrameNotConvertedToPng(i);
             return false;
         }
         offset += uint64_t(pngs[i].GetLength());
@@ -194,7 +214,7 @@ void DecodeS32(SpriteLoadResult& result, const uint8_t* data, size_t size, const
         DecodeS32Frames(result, data, size, progress, budget);
     } catch (const std::bad_alloc&) {
         result = SpriteLoadResult();
-        result.error = "There is not enough memory to read this file.";
+        result.error = kReadNoMemory;
     }
     if (!result.ok)
         result.frames.clear();
@@ -206,7 +226,7 @@ bool EncodeS32(const std::vector<wxImage>& frames, std::vector<uint8_t>& bytes, 
     try {
         return EncodeS32Frames(frames, bytes, error, progress);
     } catch (const std::bad_alloc&) {
-        error = "There is not enough memory to save this file.";
+        error = kSaveNoMemory;
         return false;
     }
 }

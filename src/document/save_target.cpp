@@ -5,50 +5,21 @@
 #include "document/bmp_sheet_format.h"
 #include "document/sprite_formats.h"
 
-const SaveAsFormat SaveAsFormats[kSaveAsFormatCount] = {
-    {SpriteFormatS32, "S32 - 32-bit RGBA, lossless (*.s32)"},
-    {SpriteFormatC16, "C16 - 16-bit compressed (*.c16)"},
-    {SpriteFormatS16, "S16 - 16-bit uncompressed (*.s16)"},
-    {SpriteFormatBmpSheet, "BMP sprite sheet with .hed file (*.bmp)"},
-    {SpriteFormatBlk32, "BLK32 background - 32-bit RGBA, lossless (*.blk32)"},
-    {SpriteFormatBlk, "BLK background - 16-bit (*.blk)"},
-};
-
-namespace {
-
-const char* ExtensionOf(const SaveAsFormat& row)
+const std::vector<SaveAsFormat>& SaveAsFormats()
 {
-    return SpriteFormatEntryFor(row.format)->extension;
-}
-
-}  // namespace
-
-wxString SaveAsWildcard()
-{
-    wxString wildcard;
-    for (const SaveAsFormat& row : SaveAsFormats) {
-        if (!wildcard.empty())
-            wildcard += "|";
-        wildcard += wxString(row.description) + "|*." + ExtensionOf(row);
-    }
-    return wildcard;
-}
-
-wxString OpenWildcard()
-{
-    return "All supported files|*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga"
-           "|Zuvezudid sprites and backgrounds (*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp)"
-           "|*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp"
-           "|Images (*.png;*.jpg;*.gif;*.tif;*.tga;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga;*.bmp"
-           "|All files (*.*)|*.*";
+    static const std::vector<SaveAsFormat> rows = [] {
+        std::vector<SaveAsFormat> byFilter(SpriteFormats().size());
+        for (const SpriteFormatEntry& entry : SpriteFormats())
+            byFilter.at(size_t(entry.saveAsFilter)) = {entry.format, entry.extension, entry.saveAsDescription};
+        return byFilter;
+    }();
+    return rows;
 }
 
 int SaveAsFilterIndexFor(int format)
 {
-    for (int i = 0; i < kSaveAsFormatCount; ++i)
-        if (SaveAsFormats[i].format == format)
-            return i;
-    return 0;
+    const SpriteFormatEntry* entry = SpriteFormatEntryFor(format);
+    return entry ? entry->saveAsFilter : 0;
 }
 
 int FormatForTypedExtension(const wxString& path)
@@ -64,9 +35,10 @@ SaveTarget ResolveSaveTarget(const wxString& typedPath, int filterIndex)
     target.format = FormatForTypedExtension(typedPath);
     if (target.format != 0)
         return target;
-    const SaveAsFormat& row = SaveAsFormats[filterIndex >= 0 && filterIndex < kSaveAsFormatCount ? filterIndex : 0];
+    const std::vector<SaveAsFormat>& rows = SaveAsFormats();
+    const SaveAsFormat& row = rows[filterIndex >= 0 && size_t(filterIndex) < rows.size() ? size_t(filterIndex) : 0];
     target.format = row.format;
-    target.path += wxString(".") + ExtensionOf(row);
+    target.path += wxString(".") + row.extension;
     target.lengthened = true;
     return target;
 }

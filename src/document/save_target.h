@@ -1,22 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <wx/string.h>
 
 // Where Save As writes and in which format, worked out from the name the
 // user typed and the file type chosen in the dialog.
 
-// One Save As file type, in the dialog's filter order.
+// One Save As file type.
 struct SaveAsFormat {
     int format;
+    const char* extension;  // lower case, without the dot
     const char* description;
 };
-inline constexpr int kSaveAsFormatCount = 6;
-extern const SaveAsFormat SaveAsFormats[kSaveAsFormatCount];
-
-wxString SaveAsWildcard();
-wxString OpenWildcard();
+// Every format's file type, in the dialog's filter order, from the format table.
+const std::vector<SaveAsFormat>& SaveAsFormats();
 
 // The filter preselected for a document of this format (S32 for any other).
 int SaveAsFilterIndexFor(int format);

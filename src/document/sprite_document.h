@@ -44,13 +44,6 @@ struct SpriteDocument {
 
     bool IsFrameInvalid(size_t index) const;
 
-    // Whole S16 file of the frames in the given 16-bit layout.
-    bool EncodeS16(int is555, std::vector<uint8_t>& bytes, wxString& error, const ProgressCallback& progress) const;
-
-    // Whole BLK (or BLK32) file of the single background frame.
-    bool EncodeBackground(bool blk32, int is555, bool& padded, std::vector<uint8_t>& bytes, wxString& error,
-                          const ProgressCallback& progress) const;
-
     // Recolours the chosen frames with a TINT as one undo step; false when
     // the progress callback cancelled or memory ran out (outcome, when given,
     // tells which), the document then unchanged.

@@ -14,8 +14,6 @@ enum SpriteFormat : int {
     SpriteFormatBlk32 = 6,
 };
 
-inline bool IsValidSpriteFormat(int format) { return format >= SpriteFormatS16 && format <= SpriteFormatBlk32; }
-
 // (finished steps, total steps or < 1 when uncounted, message) -> keep going?
 using ProgressCallback = std::function<bool(int value, int total, const wxString& message)>;
 

@@ -4,7 +4,9 @@
 
 #include "document/background_format.h"
 #include "document/bmp_sheet_format.h"
+#include "document/c16_format.h"
 #include "document/file_io.h"
+#include "document/file_messages.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
 
@@ -20,7 +22,7 @@ bool EncodeS16File(const SpriteDocument& doc, const wxString& path, EncodedSave&
                    const ProgressCallback& progress)
 {
     std::vector<uint8_t> bytes;
-    return doc.EncodeS16(doc.is555, bytes, error, progress) && AddOneFile(save, path, std::move(bytes));
+    return EncodeS16(doc.frames, doc.is555, bytes, error, progress) && AddOneFile(save, path, std::move(bytes));
 }
 
 bool EncodeC16File(const SpriteDocument& doc, const wxString& path, EncodedSave& save, wxString& error,
@@ -52,7 +54,7 @@ bool EncodeBackgroundFile(const SpriteDocument& doc, const wxString& path, bool 
 {
     std::vector<uint8_t> bytes;
     bool padded = false;
-    if (!doc.EncodeBackground(blk32, doc.is555, padded, bytes, error, progress))
+    if (!EncodeBackground(doc.frames, blk32, doc.is555, padded, bytes, error, progress))
         return false;
     save.padding = padded ? SavePadding::Background : SavePadding::None;
     return AddOneFile(save, path, std::move(bytes));
@@ -81,12 +83,15 @@ wxString LastExtension(const wxString& path)
 const std::vector<SpriteFormatEntry>& SpriteFormats()
 {
     static const std::vector<SpriteFormatEntry> formats = {
-        {SpriteFormatS16, "s16", "S16", DecodeS16, nullptr, EncodeS16File},
-        {SpriteFormatC16, "c16", "C16", DecodeS16, nullptr, EncodeC16File},
-        {SpriteFormatS32, "s32", "S32", DecodeS32, nullptr, EncodeS32File},
-        {SpriteFormatBmpSheet, "bmp", "BMP", nullptr, LoadBmpSheet, EncodeSheetFiles},
-        {SpriteFormatBlk, "blk", "BLK", DecodeBackground, nullptr, EncodeBlkFile},
-        {SpriteFormatBlk32, "blk32", "BLK32", DecodeBackground, nullptr, EncodeBlk32File},
+        {SpriteFormatS16, "s16", "S16", 2, "S16 - 16-bit uncompressed (*.s16)", DecodeS16, nullptr, EncodeS16File},
+        {SpriteFormatC16, "c16", "C16", 1, "C16 - 16-bit compressed (*.c16)", DecodeS16, nullptr, EncodeC16File},
+        {SpriteFormatS32, "s32", "S32", 0, "S32 - 32-bit RGBA, lossless (*.s32)", DecodeS32, nullptr, EncodeS32File},
+        {SpriteFormatBmpSheet, "bmp", "BMP", 3, "BMP sprite sheet with .hed file (*.bmp)", nullptr, LoadBmpSheet,
+         EncodeSheetFiles},
+        {SpriteFormatBlk, "blk", "BLK", 5, "BLK background - 16-bit (*.blk)", DecodeBackground, nullptr,
+         EncodeBlkFile},
+        {SpriteFormatBlk32, "blk32", "BLK32", 4, "BLK32 background - 32-bit RGBA, lossless (*.blk32)",
+         DecodeBackground, nullptr, EncodeBlk32File},
     };
     return formats;
 }
@@ -135,7 +140,7 @@ bool WriteSpriteFile(const SpriteDocument& doc, const wxString& path, int format
     padding = SavePadding::None;
     const SpriteFormatEntry* entry = SpriteFormatEntryFor(format);
     if (!entry) {
-        error = "Unsupported output format.";
+        error = kUnsupportedOutputFormat;
         return false;
     }
     // Nothing reaches the disk unless the whole encoding succeeded.

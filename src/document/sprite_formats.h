@@ -34,6 +34,8 @@ struct SpriteFormatEntry {
     SpriteFormat format;
     const char* extension;  // lower case, without the dot
     const char* name;       // as the status bar shows it
+    int saveAsFilter;       // its file type's place among Save As's, from 0
+    const char* saveAsDescription;
     // Decodes a file already read whole; null where the reader opens the
     // file itself (the BMP sheet, which also reads its .hed).
     void (*decode)(SpriteLoadResult& result, const uint8_t* data, size_t size, const ProgressCallback& progress,
@@ -46,7 +48,7 @@ struct SpriteFormatEntry {
                    const ProgressCallback& progress);
 };
 
-// Every format, in code order.
+// Every format, in code order; each is one of Save As's file types.
 const std::vector<SpriteFormatEntry>& SpriteFormats();
 
 // The row of a format code; null for any other code.

@@ -6,15 +6,13 @@
 #include <wx/log.h>
 
 #include "document/file_io.h"
+#include "document/file_messages.h"
 #include "document/frame_allocation.h"
 #include "document/image_header_size.h"
 #include "document/sprite_formats.h"
 
 namespace {
 
-const char kEmpty[] = "The file is empty.";
-const char kShort[] = "Could not read the whole file.";
-const char kUnreadableImage[] = "Could not read this image. The format may be unsupported or the file may be damaged.";
 
 const char* MessageFor(FileReadStatus status)
 {
@@ -25,9 +23,9 @@ const char* MessageFor(FileReadStatus status)
     case FileReadStatus::NotRegular:
         return kLoadCannotOpen;
     case FileReadStatus::Empty:
-        return kEmpty;
+        return kLoadEmpty;
     case FileReadStatus::Short:
-        return kShort;
+        return kLoadShort;
     case FileReadStatus::NoMemory:
         return kLoadNoMemory;
     }
@@ -49,7 +47,7 @@ void LoadOrdinaryImage(SpriteLoadResult& result, const WholeFile& file, const Pr
         result.error = kLoadTooLarge;
         return;
     case ImageDecodeStatus::Unreadable:
-        result.error = kUnreadableImage;
+        result.error = kLoadUnreadableImage;
         return;
     }
     AppendFrame(result.frames, image);
@@ -88,12 +86,6 @@ SpriteLoadResult Failure(const char* message)
 }
 
 }  // namespace
-
-int SpriteReaderCodeForPath(const wxString& path)
-{
-    const SpriteFormatEntry* format = SpriteFormatEntryForPath(path);
-    return format ? format->format : 0;
-}
 
 SpriteLoadResult LoadSpriteFile(const wxString& path, const ProgressCallback& progress)
 {

@@ -22,15 +22,6 @@ struct SpriteLoadResult {
     SpriteLoadResult& operator=(const SpriteLoadResult&) = delete;
 };
 
-// Messages more than one reader gives.
-inline constexpr char kLoadCannotOpen[] = "Could not open the file for reading.";
-inline constexpr char kLoadNoMemory[] = "There is not enough memory to load this file.";
-inline constexpr char kLoadTooLarge[] = "The image is too large to load.";
-
 // The one entry point for reading a file into frames; picks the reader by the
 // file name's extension. Never touches a document and never shows a message.
 SpriteLoadResult LoadSpriteFile(const wxString& path, const ProgressCallback& progress);
-
-// Reader code of a path by its extension: 0 ordinary image, 1 s16, 2 c16,
-// 3 s32, 4 bmp, 5 blk, 6 blk32.
-int SpriteReaderCodeForPath(const wxString& path);

@@ -13,6 +13,8 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/open_result.h"
+#include "document/s16_format.h"
+#include "document/file_wildcards.h"
 #include "document/save_target.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
@@ -291,7 +293,7 @@ TEST(FileCommands, CancellingTheLoadKeepsTheDocumentAndTheRecentList)
         sprite.frames.push_back(gui::SolidFrame(32, 32, wxColour(i * 6, 0, 0)));
     std::vector<uint8_t> bytes;
     wxString error;
-    ASSERT_TRUE(sprite.EncodeS16(0, bytes, error, {})) << error;
+    ASSERT_TRUE(EncodeS16(sprite.frames, 0, bytes, error, {})) << error;
     {
         wxFFile file(dir.File("walk.s16"), "wb");
         ASSERT_TRUE(file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size());

@@ -16,6 +16,7 @@
 #include "document/file_io.h"
 #include "document/file_names.h"
 #include "document/recent_files.h"
+#include "document/s16_format.h"
 #include "document/sprite_document.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
@@ -52,7 +53,7 @@ TEST(FileNames, ALatin1NameOpensShowsAndSavesBackToItsBytes)
     sprite.frames = {gui::SolidFrame(8, 4, *wxRED), gui::SolidFrame(8, 4, *wxBLUE)};
     std::vector<uint8_t> bytes;
     wxString error;
-    ASSERT_TRUE(sprite.EncodeS16(0, bytes, error, ProgressCallback())) << error;
+    ASSERT_TRUE(EncodeS16(sprite.frames, 0, bytes, error, ProgressCallback())) << error;
     const std::string raw = Bytes(dir.path()) + "/lat1\xe9.s16";
     const wxString path = PathFromFileNameBytes(raw.c_str());
     ASSERT_TRUE(WriteFileBytes(path, bytes, error)) << error;

@@ -10,7 +10,9 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "document/background_format.h"
 #include "document/bmp_sheet_format.h"
+#include "document/c16_format.h"
 #include "document/file_io.h"
 #include "document/import_export_texts.h"
 #include "document/s16_format.h"
@@ -199,13 +201,13 @@ TEST(Import, EveryGameKindInsertsAllItsFrames)
         const wxString ext = wxFileName(path).GetExt();
         bool written = false;
         if (ext == "s16")
-            written = sprite.EncodeS16(0, bytes, error, {}) && WriteFileBytes(path, bytes, error);
+            written = EncodeS16(sprite.frames, 0, bytes, error, {}) && WriteFileBytes(path, bytes, error);
         else if (ext == "c16")
             written = EncodeC16(sprite.frames, 1, bytes, error, {}) && WriteFileBytes(path, bytes, error);
         else if (ext == "s32")
             written = EncodeS32(sprite.frames, bytes, error, {}) && WriteFileBytes(path, bytes, error);
         else if (ext == "blk" || ext == "blk32")
-            written = background.EncodeBackground(ext == "blk32", 0, padded, bytes, error, {}) &&
+            written = EncodeBackground(background.frames, ext == "blk32", 0, padded, bytes, error, {}) &&
                       WriteFileBytes(path, bytes, error);
         else
             written = SaveBmpSheet(sprite.frames, path, padded, error, {});

@@ -9,6 +9,7 @@
 #include "app/main_frame.h"
 #include "app/progress_reporter.h"
 #include "document/file_io.h"
+#include "document/s16_format.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
@@ -222,7 +223,7 @@ TEST(ProgressReporterTest, CancelEndsALoadWithCancelledAndNoMessage)
     sprite.frames.assign(400, gui::SolidFrame(8, 8, *wxRED));
     std::vector<uint8_t> bytes;
     wxString error;
-    ASSERT_TRUE(sprite.EncodeS16(0, bytes, error, ProgressCallback())) << error;
+    ASSERT_TRUE(EncodeS16(sprite.frames, 0, bytes, error, ProgressCallback())) << error;
     const wxString path = dir.File("walk.s16");
     ASSERT_TRUE(WriteFileBytes(path, bytes, error)) << error;
 

@@ -11,7 +11,6 @@
 #include "document/background_format.h"
 #include "document/byte_buffer.h"
 #include "document/pixel16.h"
-#include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/scratch_folder.h"
 
@@ -50,20 +49,12 @@ wxImage PatternFrame(int width, int height, bool withAlpha = true)
     return image;
 }
 
-SpriteDocument DocumentWith(std::vector<wxImage> frames)
-{
-    SpriteDocument doc;
-    doc.frames = std::move(frames);
-    return doc;
-}
-
 std::vector<uint8_t> Encode(const wxImage& frame, bool blk32, int is555, bool* padded = nullptr)
 {
-    const SpriteDocument doc = DocumentWith({frame});
     std::vector<uint8_t> bytes;
     wxString error;
     bool wasPadded = false;
-    EXPECT_TRUE(doc.EncodeBackground(blk32, is555, wasPadded, bytes, error, {})) << error;
+    EXPECT_TRUE(EncodeBackground({frame}, blk32, is555, wasPadded, bytes, error, {})) << error;
     if (padded)
         *padded = wasPadded;
     return bytes;
@@ -226,11 +217,10 @@ TEST(BackgroundWriter, RefusesWhatItCannotWrite)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool blk32 : {false, true}) {
-            const SpriteDocument doc = DocumentWith(c.frames);
             std::vector<uint8_t> bytes = {7};
             wxString error;
             bool padded = false;
-            EXPECT_FALSE(doc.EncodeBackground(blk32, 0, padded, bytes, error, {}));
+            EXPECT_FALSE(EncodeBackground(c.frames, blk32, 0, padded, bytes, error, {}));
             EXPECT_EQ(error, c.message);
             EXPECT_EQ(bytes, std::vector<uint8_t>{7});
         }
@@ -239,7 +229,7 @@ TEST(BackgroundWriter, RefusesWhatItCannotWrite)
 
 TEST(BackgroundWriter, CancelStopsBothLayouts)
 {
-    const SpriteDocument doc = DocumentWith({PatternFrame(300, 130)});
+    const std::vector<wxImage> frames = {PatternFrame(300, 130)};
     for (bool blk32 : {false, true}) {
         int calls = 0;
         auto progress = [&](int value, int total, const wxString& message) {
@@ -251,7 +241,7 @@ TEST(BackgroundWriter, CancelStopsBothLayouts)
         std::vector<uint8_t> bytes;
         wxString error;
         bool padded = false;
-        EXPECT_FALSE(doc.EncodeBackground(blk32, 0, padded, bytes, error, progress));
+        EXPECT_FALSE(EncodeBackground(frames, blk32, 0, padded, bytes, error, progress));
         EXPECT_EQ(error, "Cancelled.");
         EXPECT_EQ(calls, 3);
         EXPECT_TRUE(bytes.empty());

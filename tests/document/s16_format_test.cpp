@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "document/decode_budget.h"
+#include "document/c16_format.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
-#include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "document/sprite_file_test_util.h"
 #include "support/scratch_folder.h"
@@ -40,9 +40,7 @@ std::vector<uint8_t> EncodeWith(int format, const std::vector<wxImage>& frames, 
     wxString message;
     bool ok = false;
     if (format == SpriteFormatS16) {
-        SpriteDocument doc;
-        doc.frames = frames;
-        ok = doc.EncodeS16(is555, bytes, message, progress);
+        ok = EncodeS16(frames, is555, bytes, message, progress);
     } else {
         ok = EncodeC16(frames, is555, bytes, message, progress);
     }
@@ -181,8 +179,8 @@ TEST(S16Format, FastRunCoderMatchesThePlainOne)
             for (uint16_t& v : row)
                 v = any(rng) % 100 < zeroPercent ? 0 : uint16_t(1 + any(rng) % 0xFFFF);
             std::vector<uint8_t> fast = {9}, plain = {9};
-            s16::AppendRowRuns(row.data(), width, fast);
-            s16::AppendRowRunsScalar(row.data(), width, plain);
+            c16::AppendRowRuns(row.data(), width, fast);
+            c16::AppendRowRunsScalar(row.data(), width, plain);
             EXPECT_EQ(fast, plain) << width << " wide, " << zeroPercent << "% transparent";
         }
 }
@@ -273,6 +271,64 @@ TEST(S16Format, MalformedFilesFailWithTheirMessage)
     }
 }
 
+// Two opaque frames, 3 x 2 and 2 x 1, cut short. S16: table to 22, frame 0's
+// pixels to 34, frame 1's to 38. C16: table to 26; frame 0's lines start at
+// 26 and 36, each a run tag, 3 values and an end tag, then the frame's end
+// tag; frame 1's line starts at 48, its values lie at 50 to 54, then two end
+// tags the reader does not need. Cuts at odd bytes leave half a value, which
+// must never be read as a pixel.
+TEST(S16Format, CutFilesFailOrReadOnlyWhatIsThere)
+{
+    std::mt19937 rng(13);
+    const std::vector<wxImage> frames = {RandomFrame(3, 2, rng, false), RandomFrame(2, 1, rng, false)};
+    const char* const headers = "The file ends before all frame headers can be read.";
+    struct Case {
+        int format;
+        size_t cut;
+        const char* error;  // empty: loads whole
+    };
+    const Case cases[] = {
+        {SpriteFormatS16, 21, headers},
+        {SpriteFormatS16, 23, "Frame 0 pixel data runs past the end of the file."},
+        {SpriteFormatS16, 33, "Frame 0 pixel data runs past the end of the file."},
+        {SpriteFormatS16, 35, "Frame 1 pixel data runs past the end of the file."},
+        {SpriteFormatS16, 37, "Frame 1 pixel data runs past the end of the file."},
+        {SpriteFormatC16, 25, headers},
+        {SpriteFormatC16, 27, "Frame 0 line 0 is malformed."},
+        {SpriteFormatC16, 37, "Frame 0 line 1 is malformed."},
+        {SpriteFormatC16, 49, "Frame 1 line 0 is malformed."},
+        {SpriteFormatC16, 51, "Frame 1 line 0 is malformed."},
+        {SpriteFormatC16, 53, "Frame 1 line 0 is malformed."},
+        {SpriteFormatC16, 54, ""},
+        {SpriteFormatC16, 57, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " cut at " << c.cut);
+        std::vector<uint8_t> bytes = EncodeWith(c.format, frames, 0);
+        ASSERT_EQ(bytes.size(), c.format == SpriteFormatS16 ? 38u : 58u);
+        bytes.resize(c.cut);
+        bytes.shrink_to_fit();  // a read past the cut is a read past the buffer
+        const SpriteLoadResult result = Decode(bytes);
+        EXPECT_EQ(result.error.ToStdString(), c.error);
+        EXPECT_EQ(result.ok, *c.error == 0);
+    }
+
+    // Every cut either fails or gives exactly the whole file's frames.
+    for (int format : {SpriteFormatS16, SpriteFormatC16}) {
+        const std::vector<uint8_t> whole = EncodeWith(format, frames, 0);
+        for (size_t cut = 0; cut < whole.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " cut at " << cut);
+            const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + long(cut));
+            const SpriteLoadResult result = Decode(bytes);
+            if (!result.ok)
+                continue;
+            ASSERT_EQ(result.frames.size(), frames.size());
+            for (size_t i = 0; i < frames.size(); ++i)
+                EXPECT_TRUE(SameFrame(result.frames[i], At16BitPrecision(frames[i], 0))) << "frame " << i;
+        }
+    }
+}
+
 // C16 frames of the given sizes whose lines all share one end tag: big
 // frames from a few bytes.
 std::vector<uint8_t> SharedLineC16(const std::vector<std::pair<uint16_t, uint16_t>>& sizes)
@@ -290,34 +346,36 @@ std::vector<uint8_t> SharedLineC16(const std::vector<std::pair<uint16_t, uint16_
     return b.U16(0).b;
 }
 
-// Frames are charged 4 bytes a pixel. One frame past the whole allowance is
-// named; frames that fit alone but not together are reported as a whole.
+// Frames are charged 4 bytes a pixel, all of them before any is made. One
+// frame past the whole allowance is named; frames that fit alone but not
+// together are reported as a whole, in the budget's own unit.
 TEST(S16Format, BudgetNamesTheFrameOrTheWhole)
 {
     const uint64_t budget = 10'000'000;  // 2.5 megapixels of frames
     struct Case {
         const char* what;
         std::vector<std::pair<uint16_t, uint16_t>> sizes;
-        const char* error;
+        const char* error;  // empty: loads
     };
     const Case cases[] = {
         {"one frame over it all", {{1000, 1000}, {2000, 2000}}, "Frame 1 is too large to load (2000x2000 pixels)."},
         {"frames over it together", {{1000, 1000}, {1000, 1000}, {1000, 1000}, {1000, 1000}},
-         "The frames together are too large to load (4.0 megapixels; the limit is 2.5 megapixels)."},
+         "The frames together are too large to load (they need 15.3 MiB; the limit is 9.5 MiB)."},
+        {"exactly the allowance", {{1000, 1000}, {1000, 1500}}, ""},
+        {"one pixel more", {{1000, 1000}, {1000, 1500}, {1, 1}},
+         "The frames together are too large to load (they need 9.6 MiB; the limit is 9.5 MiB)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SpriteLoadResult result = Decode(SharedLineC16(c.sizes), budget);
-        EXPECT_FALSE(result.ok);
+        size_t decoded = 0;  // frames begun: none for a refused file
+        const auto count = [&decoded](int, int, const wxString&) { return ++decoded > 0; };
+        const SpriteLoadResult result = Decode(SharedLineC16(c.sizes), budget, count);
         EXPECT_EQ(result.error.ToStdString(), c.error);
+        const bool loads = *c.error == 0;
+        EXPECT_EQ(result.ok, loads);
+        EXPECT_EQ(result.frames.size(), loads ? c.sizes.size() : 0u);
+        EXPECT_EQ(decoded, loads ? c.sizes.size() : 0u);
     }
-    const SpriteLoadResult fits = Decode(SharedLineC16({{1000, 1000}, {1000, 1500}}), budget);
-    ASSERT_TRUE(fits.ok) << fits.error.ToStdString();
-    EXPECT_EQ(fits.frames.size(), 2u);
-
-    // At the program's own allowance the limit reads 268.4 megapixels.
-    EXPECT_EQ(FramesTogetherTooLarge(1100 * 512 * 512, DecodeBudget()).ToStdString(),
-              "The frames together are too large to load (288.4 megapixels; the limit is 268.4 megapixels).");
 }
 
 TEST(S16Format, LinesEndEarlyRunPastTheRowOrStopAtTheWidth)
@@ -418,12 +476,8 @@ TEST(S16Format, ReportsProgressAndStopsWhenCancelled)
         };
         wxString error;
         std::vector<uint8_t> bytes = {42};
-        bool ok = format == SpriteFormatS16 ? [&] {
-            SpriteDocument doc;
-            doc.frames = frames;
-            return doc.EncodeS16(0, bytes, error, stopAtSecond);
-        }()
-                                            : EncodeC16(frames, 0, bytes, error, stopAtSecond);
+        const bool ok = format == SpriteFormatS16 ? EncodeS16(frames, 0, bytes, error, stopAtSecond)
+                                                  : EncodeC16(frames, 0, bytes, error, stopAtSecond);
         EXPECT_FALSE(ok);
         EXPECT_EQ(error, "Cancelled.");
         EXPECT_EQ(bytes, std::vector<uint8_t>{42});  // the caller's bytes are left alone

@@ -119,7 +119,8 @@ TEST(S32Format, FramesWithoutAlphaAreWrittenAndReadOpaque)
 
 // A PNG frame needs 8 bytes a pixel while wx decodes it and keeps 4. One
 // frame past the whole allowance is named; frames that fit alone but not
-// together are reported as a whole, counted from every frame's PNG header.
+// together are reported as a whole, counted from every frame's PNG header
+// before any is decoded.
 TEST(S32Format, BudgetChargesWhatThePngDecoderHolds)
 {
     auto solid = [](int w, int h) {
@@ -130,26 +131,34 @@ TEST(S32Format, BudgetChargesWhatThePngDecoderHolds)
         return image;
     };
     const wxImage small = solid(1000, 1000), large = solid(1200, 1200);
-    const uint64_t budget = 10'000'000;  // 2.5 megapixels of frames
+    const wxImage whole = solid(1000, 1250), pixel = solid(1, 1);  // 10 MB at the decoder's rate, and 8 bytes
+    const uint64_t budget = 10'000'000;
     struct Case {
         const char* what;
         std::vector<wxImage> frames;
-        const char* error;
+        const char* error;  // empty: loads
     };
     const Case cases[] = {
         // 1200 x 1200 would fit at 4 bytes a pixel, not at the decoder's 8.
         {"one frame over it all", {small, large}, "Frame 1 is too large to load (1200x1200 pixels)."},
         {"frames over it together", {small, small, small},
-         "The frames together are too large to load (3.0 megapixels; the limit is 2.5 megapixels)."},
+         "The frames together are too large to load (they need 15.3 MiB; the limit is 9.5 MiB)."},
+        {"exactly the allowance", {whole}, ""},
+        // Decoded last, the big frame's peak comes on top of what is kept.
+        {"a kept pixel before it", {pixel, whole},
+         "The frames together are too large to load (they need 9.6 MiB; the limit is 9.5 MiB)."},
+        {"a pixel after it", {whole, pixel}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SpriteLoadResult result = Decode(Encode(c.frames), budget);
-        EXPECT_FALSE(result.ok);
+        size_t decoded = 0;  // frames begun: none for a refused file
+        const auto count = [&decoded](int, int, const wxString&) { return ++decoded > 0; };
+        const SpriteLoadResult result = Decode(Encode(c.frames), budget, count);
         EXPECT_EQ(result.error.ToStdString(), c.error);
+        const bool loads = *c.error == 0;
+        EXPECT_EQ(result.ok, loads);
+        EXPECT_EQ(decoded, loads ? c.frames.size() : 0u);
     }
-    const SpriteLoadResult fits = Decode(Encode({small}), budget);
-    ASSERT_TRUE(fits.ok) << fits.error.ToStdString();
 }
 
 TEST(S32Format, MalformedFilesFailWithTheirMessage)

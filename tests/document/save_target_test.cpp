@@ -44,18 +44,9 @@ TEST(SaveTarget, TypedExtensionWinsElseTheFilterAppendsItsOwn)
 
 TEST(SaveTarget, DialogArguments)
 {
-    EXPECT_EQ(SaveAsWildcard(),
-              "S32 - 32-bit RGBA, lossless (*.s32)|*.s32|C16 - 16-bit compressed (*.c16)|*.c16|"
-              "S16 - 16-bit uncompressed (*.s16)|*.s16|BMP sprite sheet with .hed file (*.bmp)|*.bmp|"
-              "BLK32 background - 32-bit RGBA, lossless (*.blk32)|*.blk32|BLK background - 16-bit (*.blk)|*.blk");
-    EXPECT_EQ(OpenWildcard(),
-              "All supported files|*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga|"
-              "Zuvezudid sprites and backgrounds (*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp)|"
-              "*.s16;*.c16;*.s32;*.blk;*.blk32;*.bmp|"
-              "Images (*.png;*.jpg;*.gif;*.tif;*.tga;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.tga;*.bmp|"
-              "All files (*.*)|*.*");
-
-    const std::pair<int, int> filters[] = {{3, 0}, {2, 1}, {1, 2}, {4, 3}, {6, 4}, {5, 5}, {0, 0}, {7, 0}};
+    const std::pair<int, int> filters[] = {
+        {SpriteFormatS32, 0},      {SpriteFormatC16, 1},   {SpriteFormatS16, 2}, {SpriteFormatBmpSheet, 3},
+        {SpriteFormatBlk32, 4},    {SpriteFormatBlk, 5},   {0, 0},               {7, 0}};
     for (const auto& [format, index] : filters)
         EXPECT_EQ(SaveAsFilterIndexFor(format), index) << format;
 

@@ -12,6 +12,7 @@
 #include "document/image_header_size.h"
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
+#include "document/sprite_formats.h"
 #include "document/sprite_loader.h"
 #include "support/counting_log.h"
 
@@ -83,12 +84,17 @@ wxImage Picture(bool withAlpha)
 TEST(LoaderDispatch, ChoosesTheReaderByTheLastExtension)
 {
     const std::pair<const char*, int> cases[] = {
-        {"frame.s16", 1},     {"frame.S16", 1},       {"a.c16", 2},        {"a.s32", 3},
-        {"walk.bmp", 4},      {"back.blk", 5},        {"back.Blk32", 6},   {"sprite.tar.s16", 1},
-        {"frame.png", 0},     {"noextension", 0},     {"/dir.s16/file", 0}, {"/x/y.blk32.png", 0},
+        {"frame.s16", SpriteFormatS16},     {"frame.S16", SpriteFormatS16},  {"a.c16", SpriteFormatC16},
+        {"a.s32", SpriteFormatS32},         {"walk.bmp", SpriteFormatBmpSheet}, {"back.blk", SpriteFormatBlk},
+        {"back.Blk32", SpriteFormatBlk32},  {"sprite.tar.s16", SpriteFormatS16},
+        // An ordinary image.
+        {"frame.png", 0},                   {"noextension", 0},              {"/dir.s16/file", 0},
+        {"/x/y.blk32.png", 0},
     };
-    for (const auto& [path, code] : cases)
-        EXPECT_EQ(SpriteReaderCodeForPath(path), code) << path;
+    for (const auto& [path, code] : cases) {
+        const SpriteFormatEntry* entry = SpriteFormatEntryForPath(path);
+        EXPECT_EQ(entry ? int(entry->format) : 0, code) << path;
+    }
 }
 
 TEST(Loader, ReportsFilesItCannotRead)

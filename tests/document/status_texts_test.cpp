@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 
+#include "document/sprite_format.h"
 #include "document/status_texts.h"
 
 TEST(StatusTexts, TitleAndNameFollowPathAndModifiedFlag)
@@ -26,9 +27,11 @@ TEST(StatusTexts, TitleAndNameFollowPathAndModifiedFlag)
 
 TEST(StatusTexts, FormatNames)
 {
-    const std::pair<int, const char*> cases[] = {{1, "Format: S16"},   {2, "Format: C16"},    {3, "Format: S32"},
-                                                 {4, "Format: BMP"},   {5, "Format: BLK"},    {6, "Format: BLK32"},
-                                                 {0, "Format: Unknown"}, {7, "Format: Unknown"}, {-1, "Format: Unknown"}};
+    const std::pair<int, const char*> cases[] = {
+        {SpriteFormatS16, "Format: S16"}, {SpriteFormatC16, "Format: C16"},        {SpriteFormatS32, "Format: S32"},
+        {SpriteFormatBmpSheet, "Format: BMP"}, {SpriteFormatBlk, "Format: BLK"}, {SpriteFormatBlk32, "Format: BLK32"},
+        // No format has these codes.
+        {0, "Format: Unknown"}, {7, "Format: Unknown"}, {-1, "Format: Unknown"}};
     for (const auto& [format, text] : cases)
         EXPECT_EQ(StatusFormatText(format), text) << format;
 }

@@ -13,9 +13,9 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "document/c16_format.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
-#include "document/sprite_document.h"
 #include "document/sprite_file_test_util.h"
 
 using spritetest::Bytes;
@@ -66,9 +66,7 @@ std::vector<uint8_t> EncodeWith(int format, const std::vector<wxImage>& frames, 
     wxString error;
     bool ok;
     if (format == SpriteFormatS16) {
-        SpriteDocument doc;
-        doc.frames = frames;
-        ok = doc.EncodeS16(is555, bytes, error, {});
+        ok = EncodeS16(frames, is555, bytes, error, {});
     } else {
         ok = EncodeC16(frames, is555, bytes, error, {});
     }
@@ -105,6 +103,15 @@ void WriteS16Seeds(const SeedFolder& seeds)
     std::vector<uint8_t> cut = EncodeWith(SpriteFormatC16, small, 0);
     cut.resize(cut.size() / 2);
     seeds.Write("c16-cut", cut);
+    // Cut inside the last value of the last line: half a pixel is left.
+    std::mt19937 oddRng(97);
+    const std::vector<wxImage> opaque = {RandomFrame(3, 2, oddRng, false)};
+    std::vector<uint8_t> oddRaw = EncodeWith(SpriteFormatS16, opaque, 0);
+    oddRaw.resize(oddRaw.size() - 1);
+    seeds.Write("s16-cut-odd", oddRaw);
+    std::vector<uint8_t> oddCoded = EncodeWith(SpriteFormatC16, opaque, 0);
+    oddCoded.resize(oddCoded.size() - 4 - 1);  // before the line's and the frame's end tags
+    seeds.Write("c16-cut-odd", oddCoded);
     seeds.Write("empty-c16", Bytes().U32(2).U16(0).b);
     seeds.Write("s16-555-top-bit", Bytes().U32(0).U16(1).U32(14).U16(2).U16(1).U16(0x8000).U16(0x8421).b);
     seeds.Write("s32-flagged", EncodeS32Frames({RandomFrame(2, 3, rng)}));
