@@ -11,9 +11,10 @@ namespace tint {
 namespace {
 
 // The cube root's constants, shared by its scalar and vector forms so that
-// the two stay the same steps: a first guess of x^(-1/3) from the bits (the
-// high word divided by 3 as a multiply by 0xAAAAAAAB and a shift by 33,
-// taken from a magic number), then Newton steps that need no division.
+// the two stay the same steps: a first guess of x^(-1/3) from the bits, a
+// magic number less a third of the high word (a multiply by 0xAAAAAAAB and a
+// shift by 33), then Newton steps that need no division and one correction
+// of the root itself.
 constexpr uint64_t kInverseRootMagic = 0x553EF0FF;
 constexpr uint64_t kThirdMultiplier = 0xAAAAAAAB;
 constexpr int kNewtonSteps = 5;

@@ -13,8 +13,8 @@ struct PinnedRow {
     TintValues tint[4];
 };
 
-// What the search finds, the same as a plain search written from the rules
-// once found for every row. Moving any tuning constant (the seed count and
+// What the search finds; a plain search written straight from the rules
+// found the same for every row. Moving any tuning constant (the seed count and
 // spacing, the ridge, the first step, the start point's rounding, the
 // ranges) by one step changes several of them.
 const PinnedRow kPinned[] = {
