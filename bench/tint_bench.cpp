@@ -1,8 +1,9 @@
 // The TINT search over a fixed table of HSL shifts, on the vectorised and on
-// the plain scalar score, and whole-image recolouring at every kind of
-// rotation and swap beside a memcpy of the same bytes. Each figure is a
-// median of five repetitions; the summary at the end sets each beside its
-// bound from the same run, with its goal and whether it is met.
+// the plain scalar score (the same cube root, one sample at a time), and
+// whole-image recolouring at every kind of rotation and swap beside a memcpy
+// of the same bytes. Each figure is a median of five repetitions; the summary
+// at the end sets each beside its bound from the same run, with its goal and
+// whether it is met.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,9 +24,10 @@
 namespace {
 
 constexpr int kRepetitions = 5;
-// Goals: the vectorised score at least 3x faster than the scalar one with
-// the same TINT on every shift; ApplyToImage within 5x a memcpy of the
-// image's bytes at every rotation and swap.
+// Goals: the search on the vectorised score at least 3x faster than on its
+// scalar twin, which takes the same steps, with the same TINT on every shift;
+// ApplyToImage within 5x a memcpy of the image's bytes at every rotation and
+// swap.
 constexpr double kSearchSpeedupGoal = 3.0;
 constexpr double kApplyGoal = 5.0;
 
@@ -218,7 +220,7 @@ void PrintSummary(const MedianReporter& reporter, const int agreeing[2])
             continue;
         const bool same = agreeing[which] == int(ShiftTable().size());
         const double speedup = scalar / fast;
-        std::printf("  search, %-18s %7.2f ms a table, scalar score %7.2f ms: %.2fx faster, same TINT on %d of %zu"
+        std::printf("  search, %-18s %7.2f ms a table, scalar twin %7.2f ms: %.2fx faster, same TINT on %d of %zu"
                     " shifts (goal: at least %.0fx faster and the same TINT on all: %s)\n",
                     SamplesName(which), fast, scalar, speedup, agreeing[which], ShiftTable().size(),
                     kSearchSpeedupGoal, Verdict(same && speedup >= kSearchSpeedupGoal));

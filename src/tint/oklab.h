@@ -22,6 +22,26 @@ inline constexpr double kLmsToLab[9] = {
     0.0259040371, 0.7827717662, -0.8086757660,
 };
 
+// Linear light through the first matrix, a cube root of each component and
+// the second matrix, with the cube root given: ToOklab takes the library's,
+// the score its own.
+template <class CubeRootOf>
+Oklab ToOklabWith(Rgb pixel, CubeRootOf cubeRoot)
+{
+    const auto& lin = LinearLightTable();
+    const double r = lin[pixel.red];
+    const double g = lin[pixel.green];
+    const double b = lin[pixel.blue];
+    const double* m = kLinearToLms;
+    const double l = cubeRoot(m[0] * r + m[1] * g + m[2] * b);
+    const double mm = cubeRoot(m[3] * r + m[4] * g + m[5] * b);
+    const double s = cubeRoot(m[6] * r + m[7] * g + m[8] * b);
+    const double* n = kLmsToLab;
+    return Oklab{n[0] * l + n[1] * mm + n[2] * s,
+                 n[3] * l + n[4] * mm + n[5] * s,
+                 n[6] * l + n[7] * mm + n[8] * s};
+}
+
 Oklab ToOklab(Rgb pixel);
 
 // Squared Euclidean distance, the error measure of the search.

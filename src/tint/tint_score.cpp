@@ -2,9 +2,38 @@
 
 #include <immintrin.h>
 
+#include <bit>
+
 #include "tint/tint_transform.h"
 
 namespace tint {
+
+namespace {
+
+// The cube root's constants, shared by its scalar and vector forms so that
+// the two stay the same steps: a first guess of x^(-1/3) from the bits, a
+// magic number less a third of the high word (a multiply by 0xAAAAAAAB and a
+// shift by 33), then Newton steps that need no division and one correction
+// of the root itself.
+constexpr uint64_t kInverseRootMagic = 0x553EF0FF;
+constexpr uint64_t kThirdMultiplier = 0xAAAAAAAB;
+constexpr int kNewtonSteps = 5;
+
+}  // namespace
+
+double CubeRoot(double x)
+{
+    if (x == 0.0)
+        return 0.0;
+    const uint64_t third = ((std::bit_cast<uint64_t>(x) >> 32) * kThirdMultiplier) >> 33;
+    double y = std::bit_cast<double>((kInverseRootMagic - third) << 32);
+    const double xThird = x * (1.0 / 3.0);
+    for (int i = 0; i < kNewtonSteps; ++i)
+        y = y * (4.0 / 3.0 - xThird * (y * y * y));
+    const double y2 = y * y;
+    const double c = x * y2;
+    return c + (x - c * c * c) * y2 * (1.0 / 3.0);
+}
 
 double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targets, const TintValues& candidate,
              double bound, uint64_t& visits)
@@ -12,7 +41,8 @@ double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targe
     const TintParams params(candidate);
     double sum = 0.0;
     for (size_t i = 0; i < samples.size(); ++i) {
-        const double e = SquaredDistance(ToOklab(params.Apply(samples[i].rgb)), targets[i]);
+        const Oklab c = ToOklabWith(params.Apply(samples[i].rgb), [](double v) { return CubeRoot(v); });
+        const double e = SquaredDistance(c, targets[i]);
         sum = sum + samples[i].weight * e;
         if (sum >= bound) {
             visits += i + 1;
@@ -32,22 +62,22 @@ double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targe
 
 namespace {
 
-// x^(1/3) for x >= 0. A bit-level first guess of x^(-1/3), Newton steps that
-// need no division, then one correction of the root itself.
+// x^(1/3) for x >= 0, four at a time: CubeRoot's steps, bit for bit.
 inline __m256d CubeRoot(__m256d x)
 {
     const __m256i bits = _mm256_castpd_si256(x);
-    // High word / 3 by multiplying with 0xAAAAAAAB and shifting by 33.
     const __m256i high = _mm256_srli_epi64(bits, 32);
-    const __m256i third = _mm256_srli_epi64(_mm256_mul_epu32(high, _mm256_set1_epi64x(0xAAAAAAABLL)), 33);
-    const __m256i guess = _mm256_slli_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(0x553EF0FF), third), 32);
+    const __m256i third =
+        _mm256_srli_epi64(_mm256_mul_epu32(high, _mm256_set1_epi64x(int64_t(kThirdMultiplier))), 33);
+    const __m256i guess =
+        _mm256_slli_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(int64_t(kInverseRootMagic)), third), 32);
     __m256d y = _mm256_castsi256_pd(guess);
 
     const __m256d fourThirds = _mm256_set1_pd(4.0 / 3.0);
     const __m256d oneThird = _mm256_set1_pd(1.0 / 3.0);
     const __m256d xThird = _mm256_mul_pd(x, oneThird);
     // y <- y * (4 - x y^3) / 3
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kNewtonSteps; ++i) {
         const __m256d y3 = _mm256_mul_pd(_mm256_mul_pd(y, y), y);
         y = _mm256_mul_pd(y, _mm256_sub_pd(fourThirds, _mm256_mul_pd(xThird, y3)));
     }

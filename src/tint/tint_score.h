@@ -18,7 +18,8 @@ struct Sample {
 
 // Weighted sum of squared OKLab distances between the TINT of every sample
 // and its target. Stops early, returning the partial sum, once the sum
-// reaches the bound. The plain reference for ScoreContext::Score.
+// reaches the bound. The plain reference for ScoreContext::Score, with the
+// same cube root, so that the two give the same sums.
 double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targets, const TintValues& candidate,
              double bound);
 
@@ -45,8 +46,10 @@ private:
     mutable uint64_t visits_ = 0;
 };
 
-// Cube root of four non-negative doubles, within a few units in the last
-// place of std::cbrt. Exposed so a test can hold it against std::cbrt.
+// Cube root of a non-negative double, within a few units in the last place
+// of std::cbrt, and the same of four at once in the vectorised score's
+// steps. The two give the same bits, so both scores see the same colours.
+double CubeRoot(double x);
 void CubeRoot4(const double* in, double* out);
 
 }  // namespace tint

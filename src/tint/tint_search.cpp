@@ -13,8 +13,12 @@ namespace tint {
 
 namespace {
 
-// Rotation 1 to 255 by swap 128 to 255: swap 128 - d mixes as 128 + d does, and the 0s only saturate.
-constexpr size_t kCandidateCount = 255 * 128;
+// The rotation and swap values the prefilter ranks and the pattern search may
+// take: swap 128 - d mixes as 128 + d does, and the 0s only saturate.
+constexpr int kLowestRotation = 1;
+constexpr int kLowestSwap = 128;
+constexpr int kHighest = 255;
+constexpr size_t kCandidateCount = size_t(kHighest - kLowestRotation + 1) * size_t(kHighest - kLowestSwap + 1);
 // About 1 ms a seed: five seeds fitted 35 of 214 trial shifts worse than ten, fifteen only 25 better.
 constexpr size_t kMaxSeeds = 10;
 // A seed within 8 on both axes is one step-8 move from a better one and mostly ends in its basin.
@@ -138,10 +142,10 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
     // Prefilter: how well each rotation and swap can fit, as a linear model.
     std::vector<FitCandidate> candidates;
     candidates.reserve(kCandidateCount);
-    for (int rotation = 1; rotation <= 255; ++rotation) {
+    for (int rotation = kLowestRotation; rotation <= kHighest; ++rotation) {
         if (IsSet(cancel))
             return Cancelled();
-        for (int swap = 128; swap <= 255; ++swap) {
+        for (int swap = kLowestSwap; swap <= kHighest; ++swap) {
             const Matrix3 m = RotationSwapMatrix(rotation, swap);
             double residual = 0.0;
             for (int i = 0; i < 3; ++i) {
@@ -183,7 +187,7 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
     double bestScore = score(best, kNoBound);
 
     // The lowest value each of the five may take, as in the prefilter's grid.
-    static constexpr int kLow[5] = {0, 0, 0, 1, 128};
+    static constexpr int kLow[5] = {0, 0, 0, kLowestRotation, kLowestSwap};
     for (const FitCandidate& seed : seeds) {
         if (IsSet(cancel))
             return finish(Cancelled());
@@ -227,7 +231,7 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
                     }
                     // After a step down the step up would land on the point
                     // just left, which scored worse: no need to score it.
-                    if (!lowered && p[i] + step <= 255) {
+                    if (!lowered && p[i] + step <= kHighest) {
                         TintValues trial = p;
                         trial[i] = p[i] + step;
                         const double t = score(trial, s);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "tint/oklab.h"
@@ -33,7 +35,7 @@ TEST(Oklab, LinearLightTable)
         EXPECT_LT(table[i - 1], table[i]) << i;
 }
 
-TEST(Oklab, VectorCubeRootMatchesLibrary)
+TEST(Oklab, CubeRootsMatchLibrary)
 {
     // Over the range the score meets (LMS of 8-bit colours) and beyond.
     std::mt19937_64 rng(3);
@@ -49,6 +51,25 @@ TEST(Oklab, VectorCubeRootMatchesLibrary)
         for (int i = 0; i < 4; ++i) {
             const double expect = std::cbrt(in[i]);
             ASSERT_LE(std::fabs(out[i] - expect), 1e-15 * expect) << in[i];
+            ASSERT_LE(std::fabs(tint::CubeRoot(in[i]) - expect), 1e-15 * expect) << in[i];
         }
+    }
+}
+
+TEST(Oklab, ScalarCubeRootIsTheVectorOneBitForBit)
+{
+    // Far beyond the score's range, subnormals and zeros included: the two
+    // scores may only agree exactly if their roots do.
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> exponent(-1070.0, 1020.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 200000; ++n) {
+        double in[4] = {std::exp2(exponent(rng)), unit(rng), std::exp2(exponent(rng) / 50.0), double(n)};
+        if (n == 0)
+            in[0] = 0.0, in[1] = -0.0, in[2] = 4.9e-324, in[3] = 1.7976931348623157e308;
+        double out[4];
+        tint::CubeRoot4(in, out);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(std::bit_cast<uint64_t>(tint::CubeRoot(in[i])), std::bit_cast<uint64_t>(out[i])) << in[i];
     }
 }

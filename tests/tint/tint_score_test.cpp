@@ -40,7 +40,7 @@ TEST(TintScore, FullSumAndEarlyStop)
     EXPECT_EQ(visits, 3u);
     // A bound below the first term stops after one sample.
     visits = 0;
-    EXPECT_EQ(tint::Score(samples, targets, candidate, terms[0] / 2, visits), terms[0]);
+    EXPECT_DOUBLE_EQ(tint::Score(samples, targets, candidate, terms[0] / 2, visits), terms[0]);
     EXPECT_EQ(visits, 1u);
     EXPECT_EQ(tint::Score({}, {}, candidate, kInf), 0.0);
 
@@ -71,19 +71,15 @@ TEST(TintScore, VectorisedMatchesScalar)
                 v = {128, 128, 128, 0, 200};
             if (n == 3)
                 v = {128, 128, 128, 200, 0};
+            // The same cube root and the same order of sums: the same bits.
             const double scalar = tint::Score(samples, targets, v, kInf);
-            const double fast = context.Score(v, kInf);
-            ASSERT_NEAR(fast, scalar, 1e-13 * std::max(1.0, scalar)) << "count " << count << " case " << n;
+            ASSERT_EQ(context.Score(v, kInf), scalar) << "count " << count << " case " << n;
             // The same sample ends a bounded pass in both.
             uint64_t visits = 0;
             const uint64_t before = context.SampleVisits();
             const double bound = scalar * 0.5;
-            const double cutScalar = tint::Score(samples, targets, v, bound, visits);
-            const double cutFast = context.Score(v, bound);
-            if (std::fabs(cutScalar - bound) > 1e-12) {
-                EXPECT_EQ(context.SampleVisits() - before, visits);
-                EXPECT_NEAR(cutFast, cutScalar, 1e-13);
-            }
+            EXPECT_EQ(context.Score(v, bound), tint::Score(samples, targets, v, bound, visits));
+            EXPECT_EQ(context.SampleVisits() - before, visits);
         }
     }
 }

@@ -109,7 +109,9 @@ TEST(TintSearch, ResultsStayInRangeAndKernelsAgree)
             const FitResult scalar =
                 tint::FindClosestTint(*samples, shift, nullptr, tint::ScoreKernel::Scalar, &scalarStats);
             EXPECT_EQ(fast.Values(), scalar.Values()) << shift.hue << ' ' << shift.saturation << ' ' << shift.lightness;
+            // The same scores, so the same early stops too.
             EXPECT_EQ(fastStats.scoreCalls, scalarStats.scoreCalls);
+            EXPECT_EQ(fastStats.sampleVisits, scalarStats.sampleVisits);
             if (IsNeutral(fast))
                 continue;
             EXPECT_GE(fast.red, 0);
