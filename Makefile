@@ -12,8 +12,11 @@ build:
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build build/release -j $(JOBS)
 
+# FILE reaches the program through the environment, so no character of the
+# path is read by make or the shell (spaces, quotes, dollar signs).
+run: override export FILE := $(value FILE)
 run: build
-	./build/release/src/app/quorvel $(FILE)
+	./build/release/src/app/quorvel $${FILE:+"$$FILE"}
 
 # Installs into DESTDIR + PREFIX; a direct install also refreshes the MIME
 # and desktop databases there, as a package's triggers would.

@@ -10,6 +10,7 @@
 
 #include <gtk/gtk.h>
 
+#include "app/file_chooser_filters.h"
 #include "document/file_names.h"
 
 namespace {
@@ -41,6 +42,7 @@ wxArrayString Prompts::ChooseOpenPaths(wxWindow* parent, const wxString& title, 
 {
     wxFileDialog dialog(parent, title, wxEmptyString, wxEmptyString, wildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0));
+    MatchFiltersInAnyCase(dialog, wildcard);
     if (dialog.ShowModal() != wxID_OK)
         return wxArrayString();
     wxArrayString paths = ChosenPaths(dialog);
@@ -53,6 +55,7 @@ wxString Prompts::ChooseSavePath(wxWindow* parent, const wxString& title, const 
                                  const wxString& defaultName, const wxString& wildcard, int& filterIndex, long style)
 {
     wxFileDialog dialog(parent, title, defaultDir, defaultName, wildcard, style);
+    MatchFiltersInAnyCase(dialog, wildcard);
     dialog.SetFilterIndex(filterIndex);
     // wx 3.2 passes the folder as UTF-8; its own bytes find it.
     if (!defaultDir.empty()) {

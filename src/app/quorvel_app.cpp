@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/appearance.h"
+#include "app/first_show.h"
 #include "app/main_frame.h"
 #include "app/settings.h"
 #include "document/file_names.h"
@@ -99,12 +100,16 @@ bool QuorvelApp::OnInit()
     ApplyStoredAppearance();
     frame = new MainFrame();
     frame->Show(true);
-    if (!fileToOpen.empty()) {
-        frame->OpenFile(fileToOpen);
-        fileToOpen.clear();
-    }
-    // A settings file too large to read is said once the window is up.
-    frame->ShowSettingsNotice();
+    // Whatever the file or the settings have to say is said once the window
+    // is on screen, and the settings notice after the file's own status.
+    RunOnceOnScreen(*frame, [this] {
+        if (!fileToOpen.empty()) {
+            const wxString path = fileToOpen;
+            fileToOpen.clear();
+            frame->OpenFile(path);
+        }
+        frame->ShowSettingsNotice();
+    });
     return true;
 }
 

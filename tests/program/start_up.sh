@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Start-up with no argument opens the window and creates the settings file
 # where the configuration folder rule says; a relative XDG_CONFIG_HOME is
-# ignored in favour of ~/.config. Under a window manager, the window that
-# has been on screen for a second has printed no GTK complaint.
+# ignored in favour of ~/.config. A file that cannot be opened (missing,
+# empty, damaged) is refused in a box over the window, which stays open and
+# empty. Under a window manager, no start prints a GTK complaint.
 set -u
 quorvel=$1
 . "$(dirname "$0")/../support/window_manager.bash"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_window_manager || fail "no window manager"
+
+complaints() {
+  grep -E "Gtk-CRITICAL|Gtk-WARNING|[Aa]ssertion" "$HOME/out.log"
+}
 
 # Runs the program until its window has been shown for a second.
 start_and_close() {
@@ -18,13 +23,42 @@ start_and_close() {
   sleep 1
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  ! complaints >/dev/null || fail "start-up printed: $(cat "$HOME/out.log")"
+}
+
+# start_with_bad_file PATH: the refusal shows over the empty window and is
+# dismissed with Enter, as a user would; the window stays.
+start_with_bad_file() {
+  "$quorvel" "$1" >"$HOME/out.log" 2>&1 &
+  local pid=$! box
+  box=$(wait_for_window "^Could Not Open$") || { kill "$pid"; fail "$1: no refusal: $(cat "$HOME/out.log")"; }
+  wait_for_window "^Untitled - Quorvel$" >/dev/null || { kill "$pid"; fail "$1: no main window under the box"; }
+  sleep 1
+  xdotool windowactivate --sync "$box" key --clearmodifiers Return 2>/dev/null
+  local closed=""
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^Could Not Open$" >/dev/null 2>&1 || { closed=1; break; }
+    sleep 0.05
+  done
+  local alive=""
+  kill -0 "$pid" 2>/dev/null && wait_for_window "^Untitled - Quorvel$" >/dev/null && alive=1
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ -n "$closed" ] || fail "$1: the box did not close on Enter"
+  [ -n "$alive" ] || fail "$1: the window did not stay open"
+  ! complaints >/dev/null || fail "start with $1 printed: $(cat "$HOME/out.log")"
 }
 
 start_and_close
 [ -d "$XDG_CONFIG_HOME/Quorvel" ] || fail "no settings folder under XDG_CONFIG_HOME"
-if grep -Eq "Gtk-CRITICAL|Gtk-WARNING|[Aa]ssertion" "$HOME/out.log"; then
-  fail "start-up printed: $(cat "$HOME/out.log")"
-fi
+
+bad="$HOME/bad"
+mkdir -p "$bad"
+: >"$bad/empty.s16"
+printf 'not a sprite at all' >"$bad/damaged.c16"
+for file in "$bad/missing.s16" "$bad/empty.s16" "$bad/damaged.c16"; do
+  start_with_bad_file "$file"
+done
 
 export XDG_CONFIG_HOME=relative/config
 cd "$HOME"

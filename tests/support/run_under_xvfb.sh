@@ -29,4 +29,7 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_A11Y=none
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/runtime"
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS GTK_THEME
+# No session bus here: what GTK stores for itself (the file chooser's
+# settings) is kept in memory instead of failing to reach dconf.
+export GSETTINGS_BACKEND=memory
 "$@"
