@@ -12,7 +12,7 @@
 
 #include "app/appearance.h"
 #include "app/main_frame.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "document/file_names.h"
 #include "views/theme_palette.h"
 

@@ -17,7 +17,7 @@
 #include "app/appearance.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "app/wx_compat.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"

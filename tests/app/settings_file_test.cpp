@@ -17,7 +17,7 @@
 #include <wx/filename.h>
 
 #include "document/recent_files.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "support/scratch_folder.h"
 
 namespace {
