@@ -12,9 +12,6 @@ wxCompat::AppearanceResult ApplyAppearance(int choice);
 // darkAppearance for a choice: 1 light, 2 dark, else what the desktop shows.
 bool DarkAppearanceFor(int choice);
 
-// Stored text of "/Appearance/Theme" to choice, exact and case-sensitive.
-int ThemeChoiceFromText(const wxString& text);
-
 // The help glyph's SVG in the given colour.
 wxString HelpIconSvg(const wxColour& colour);
 

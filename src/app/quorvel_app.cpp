@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/appearance.h"
+#include "app/logic/theme_choice.h"
 #include "app/main_frame.h"
 #include "app/logic/settings.h"
 #include "document/file_names.h"

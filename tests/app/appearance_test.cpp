@@ -167,13 +167,8 @@ TEST(Appearance, ThemeForcedByTheEnvironmentCannotBeSwitched)
     EXPECT_EQ(after.themeName, before.themeName);
 }
 
-TEST(Appearance, StoredTextToChoiceIsExact)
+TEST(Appearance, ForcedChoicesSetTheDarkFlag)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"light", 1}, {"dark", 2}, {"system", 0}, {"Dark", 0}, {"LIGHT", 0}, {"", 0}, {" dark", 0},
-    };
-    for (const auto& [text, choice] : cases)
-        EXPECT_EQ(ThemeChoiceFromText(text), choice) << text;
     EXPECT_FALSE(DarkAppearanceFor(1));
     EXPECT_TRUE(DarkAppearanceFor(2));
 }
