@@ -34,15 +34,6 @@ bool DarkAppearanceShown(int choice)
     return wxSystemSettings::GetAppearance().IsDark();
 }
 
-int ThemeChoiceFromText(const wxString& text)
-{
-    if (text == "light")
-        return 1;
-    if (text == "dark")
-        return 2;
-    return 0;
-}
-
 wxString HelpIconSvg(const wxColour& colour)
 {
     const wxString text = colour.GetAsString(wxC2S_HTML_SYNTAX);

@@ -18,9 +18,6 @@ bool DarkAppearanceFor(int choice);
 // the toolkit's, or its text would vanish on our backgrounds.
 bool DarkAppearanceShown(int choice);
 
-// Stored text of "/Appearance/Theme" to choice, exact and case-sensitive.
-int ThemeChoiceFromText(const wxString& text);
-
 // The help glyph's SVG in the given colour.
 wxString HelpIconSvg(const wxColour& colour);
 

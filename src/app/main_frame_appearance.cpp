@@ -5,7 +5,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"

@@ -7,7 +7,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/prompts.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "document/file_names.h"
 #include "document/recent_files.h"
 #include "document/status_texts.h"

@@ -3,23 +3,7 @@
 #include "app/prompts.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
-#include "views/preview_zoom.h"
 #include "views/sprite_grid_panel.h"
-
-namespace {
-
-void StepZoom(PreviewPanel* preview, int step)
-{
-    PreviewCanvas* canvas = preview ? preview->canvas : nullptr;
-    if (!canvas)
-        return;
-    canvas->fitToWindow = false;
-    canvas->zoom = ClampPreviewZoom(canvas->zoom + step);
-    canvas->UpdateVirtualSize();
-    canvas->Refresh(true);
-}
-
-}  // namespace
 
 void MainFrame::OnUndo(wxCommandEvent&)
 {
@@ -43,12 +27,14 @@ void MainFrame::OnRedo(wxCommandEvent&)
 
 void MainFrame::OnZoomIn(wxCommandEvent&)
 {
-    StepZoom(preview, +1);
+    if (PreviewCanvas* canvas = preview ? preview->canvas : nullptr)
+        canvas->StepZoom(+1);
 }
 
 void MainFrame::OnZoomOut(wxCommandEvent&)
 {
-    StepZoom(preview, -1);
+    if (PreviewCanvas* canvas = preview ? preview->canvas : nullptr)
+        canvas->StepZoom(-1);
 }
 
 void MainFrame::OnZoomFit(wxCommandEvent&)

@@ -4,28 +4,9 @@
 
 namespace {
 
-// A redraw follows the last one after this long at the soonest, so an
-// operation may report a million small steps for nothing.
-constexpr long long kRefreshMicros = 50000;
 constexpr int kScale = 1000;
 
 }  // namespace
-
-bool ProgressRedrawDue(int shownPosition, const wxString& shownMessage, long long lastRedrawMicros, int position,
-                       const wxString& message, bool finalStep, long long nowMicros)
-{
-    if (shownPosition == ProgressReporter::kNothingShown)
-        return true;
-    // A new message may name a step that reports nothing more until it ends
-    // (one large image), so it cannot wait for the next call. Messages change
-    // once a step, not once a frame, so this costs few redraws.
-    if (message != shownMessage)
-        return true;
-    // The end stays up while the operation finishes, so it must not be a stale step.
-    if (finalStep && position != shownPosition)
-        return true;
-    return nowMicros - lastRedrawMicros >= kRefreshMicros;
-}
 
 ProgressReporter::ProgressReporter(wxWindow* parentWindow, const wxString& dialogTitle, Clock elapsedMicros)
     : parent(parentWindow), title(dialogTitle), clock(std::move(elapsedMicros))
@@ -62,7 +43,7 @@ bool ProgressReporter::operator()(int value, int total, const wxString& message)
     if (!EnsureDialog())
         return true;
 
-    int position = kPulsing;
+    int position = kProgressPulsing;
     if (total >= 1) {
         // Never the maximum: an auto-hide dialog at its maximum hides itself
         // and re-enables every window while the operation may still run (the
@@ -76,7 +57,7 @@ bool ProgressReporter::operator()(int value, int total, const wxString& message)
             cancelled = true;
         return !cancelled;
     }
-    const bool ok = position == kPulsing ? dialog->Pulse(message) : dialog->Update(position, message);
+    const bool ok = position == kProgressPulsing ? dialog->Pulse(message) : dialog->Update(position, message);
     shownPosition_ = position;
     shownMessage_ = message;
     // Counted from when the redraw ended: a slow redraw isn't followed at once by another.

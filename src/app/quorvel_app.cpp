@@ -12,8 +12,9 @@
 
 #include "app/appearance.h"
 #include "app/first_show.h"
+#include "app/logic/theme_choice.h"
 #include "app/main_frame.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "document/file_names.h"
 #include "views/theme_palette.h"
 

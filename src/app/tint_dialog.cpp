@@ -14,10 +14,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/tint_dialog_state.h"
 #include "app/tint_preview.h"
 #include "document/sprite_document.h"
 #include "tint/colour_chart.h"
+#include "tint/tint_dialog_state.h"
 #include "tint/tint_image.h"
 
 namespace {

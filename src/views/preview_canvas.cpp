@@ -54,6 +54,16 @@ int PreviewCanvas::FitZoom() const
     return FitZoomFor(image.IsOk(), image.IsOk() ? image.GetSize() : wxSize(), GetClientSize(), zoom);
 }
 
+bool PreviewCanvas::StepZoom(int steps)
+{
+    const int wanted = zoom + steps;
+    zoom = ClampPreviewZoom(wanted);
+    fitToWindow = false;
+    UpdateVirtualSize();
+    Refresh();
+    return zoom == wanted;
+}
+
 namespace {
 
 // The kept view wraps around its surface: view pixel (x, y) lives at
@@ -337,15 +347,9 @@ void PreviewCanvas::OnMouseWheel(wxMouseEvent& event)
     const int steps = wheel_.Add(event.GetWheelRotation(), event.GetWheelDelta());
     if (steps == 0)
         return;
-    const int wanted = zoom + steps;
-    const int next = ClampPreviewZoom(wanted);
     // Rotation beyond a limit must not have to be unwound before zooming back.
-    if (next != wanted)
+    if (!StepZoom(steps))
         wheel_.Reset();
-    zoom = next;
-    fitToWindow = false;
-    UpdateVirtualSize();
-    Refresh();
 }
 
 void PreviewCanvas::OnSize(wxSizeEvent& event)

@@ -6,7 +6,7 @@
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 
-#include "views/preview_zoom.h"
+#include "views/logic/preview_zoom.h"
 
 class wxDC;
 #ifdef __WXGTK3__
@@ -26,6 +26,10 @@ public:
 
     void UpdateVirtualSize();
     int FitZoom() const;
+    // Zooms steps whole steps in (positive) or out within the zoom limits,
+    // stops fitting to the window and repaints; false when a limit cut the
+    // step short.
+    bool StepZoom(int steps);
 
     // Paints the client rectangle area into dc, whose origin is the client's
     // top-left corner; scroll is the virtual position shown there. Only what

@@ -10,7 +10,7 @@
 #include <wx/font.h>
 #include <wx/scrolwin.h>
 
-#include "views/grid_layout.h"
+#include "views/logic/grid_layout.h"
 #include "views/thumbnail_cache.h"
 
 struct SpriteDocument;
@@ -40,11 +40,11 @@ public:
     int pressIndex = -1;
     wxPoint pressPoint{0, 0};
     int dropIndex = -1;
-    const int thumbSize = 96;
-    const int labelHeight = 20;
-    const int padding = 12;
-    const int cellWidth = 108;
-    const int cellHeight = 128;
+    const int thumbSize = kGridThumbSize;
+    const int labelHeight = kGridLabelHeight;
+    const int padding = kGridPadding;
+    const int cellWidth = kGridCellWidth;
+    const int cellHeight = kGridCellHeight;
 
     void Reload(bool keepSelection);
     void SelectOnly(int index, bool notify);

@@ -17,7 +17,7 @@
 #include "app/appearance.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "app/wx_compat.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
@@ -167,13 +167,8 @@ TEST(Appearance, ThemeForcedByTheEnvironmentCannotBeSwitched)
     EXPECT_EQ(after.themeName, before.themeName);
 }
 
-TEST(Appearance, StoredTextToChoiceIsExact)
+TEST(Appearance, ForcedChoicesSetTheDarkFlag)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"light", 1}, {"dark", 2}, {"system", 0}, {"Dark", 0}, {"LIGHT", 0}, {"", 0}, {" dark", 0},
-    };
-    for (const auto& [text, choice] : cases)
-        EXPECT_EQ(ThemeChoiceFromText(text), choice) << text;
     EXPECT_FALSE(DarkAppearanceFor(1));
     EXPECT_TRUE(DarkAppearanceFor(2));
 }

@@ -20,6 +20,7 @@
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -51,11 +52,6 @@ public:
         return ScriptedPrompts::ChooseSavePath(parent, title, defaultDir, defaultName, wildcard, filterIndex, style);
     }
 };
-
-bool WritePng(const wxString& path, int width = 4, int height = 3)
-{
-    return gui::SolidFrame(width, height, *wxGREEN).SaveFile(path, wxBITMAP_TYPE_PNG);
-}
 
 bool WriteBytes(const wxString& path, const char* bytes)
 {
@@ -200,7 +196,7 @@ TEST(FileCommands, ACloseThatCannotBeRefusedAsksNothing)
 TEST(FileCommands, OpenReplacesTheDocumentAndListsTheFile)
 {
     ScratchFolder dir;
-    ASSERT_TRUE(WritePng(dir.File("pic.png"), 6, 5));
+    ASSERT_FALSE(WritePng(dir.File("pic.png"), gui::SolidFrame(6, 5, *wxGREEN)).empty());
     gui::MainFrameFixture frame;
     MakeEditedDocument(*frame);
     frame->document.modified = false;
@@ -232,7 +228,7 @@ TEST(FileCommands, APathFromTheCommandLineIsStoredInFull)
 {
     ScratchFolder dir;
     ASSERT_TRUE(wxFileName::Mkdir(dir.File("sub")));
-    ASSERT_TRUE(WritePng(dir.File("pic.png")));
+    ASSERT_FALSE(WritePng(dir.File("pic.png"), gui::SolidFrame(4, 3, *wxGREEN)).empty());
     const wxString oldCwd = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(dir.path()));
     const wxString full = wxGetCwd() + "/pic.png";
@@ -377,7 +373,7 @@ TEST(FileCommands, SaveAsksWhereWhenTheDocumentHasNoGameFile)
     // Untitled, or opened from an ordinary image: Save must not write game
     // data under the picture's own name.
     ScratchFolder dir;
-    ASSERT_TRUE(WritePng(dir.File("picture.png")));
+    ASSERT_FALSE(WritePng(dir.File("picture.png"), gui::SolidFrame(4, 3, *wxGREEN)).empty());
     const wxString before = ReadBytes(dir.File("picture.png"));
     gui::MainFrameFixture frame;
     RecordingPrompts prompts;

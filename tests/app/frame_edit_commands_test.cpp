@@ -10,6 +10,7 @@
 #include "support/gui_harness.h"
 #include "support/named_frames.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 #include "views/sprite_grid_panel.h"
 
 // The frame commands through the window, as a menu click sends them.
@@ -33,17 +34,6 @@ void Load(MainFrame& frame, const char* names, const std::vector<size_t>& select
     frame.grid->Reload(false);
     frame.grid->selection = selection;
     frame.grid->current = current;
-}
-
-wxString WritePng(const ScratchFolder& dir, const wxString& name, int width, bool alpha)
-{
-    wxImage image(width, 3);
-    image.SetRGB(wxRect(0, 0, width, 3), 0, 200, 0);
-    if (alpha)
-        image.InitAlpha();
-    const wxString path = dir.File(name);
-    image.SaveFile(path, wxBITMAP_TYPE_PNG);
-    return path;
 }
 
 // A BMP sheet of three 4 x 3 cells, red, green and blue, with its .hed.
@@ -153,7 +143,9 @@ TEST(ReplaceFrame, ReplacesTheSelectedFrameKeepsTheSelectionAndUndoes)
     gui::ScriptedPrompts prompts;
     // Ctrl-clicks left frame 3 the only selected frame and frame 0 current.
     Load(*frame, "ABCD", {3}, 0);
-    const wxString png = WritePng(dir, "new.png", 7, false);
+    wxImage noAlpha = gui::SolidFrame(7, 3, wxColour(0, 200, 0));
+    noAlpha.ClearAlpha();
+    const wxString png = WritePng(dir.File("new.png"), noAlpha);
     prompts.openAnswers.push_back(wxArrayString(1, &png));
     gui::SendCommand(frame.get(), ID_REPLACE_IMAGE);
     ASSERT_EQ(frame->document.frames.size(), 4u);

@@ -20,16 +20,10 @@
 #include "document/sprite_document.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
-
-wxString WritePng(const ScratchFolder& dir, const wxString& name, const wxColour& colour, int width = 4)
-{
-    const wxString path = dir.File(name);
-    gui::SolidFrame(width, 3, colour).SaveFile(path, wxBITMAP_TYPE_PNG);
-    return path;
-}
 
 wxString WriteText(const ScratchFolder& dir, const wxString& name)
 {
@@ -101,7 +95,7 @@ TEST(Import, InsertsAfterTheCurrentFrameAndSelectsTheFirstNewOne)
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 5);
     frame->grid->SelectOnly(2, false);
-    const wxString green = WritePng(dir, "green.png", wxColour(0, 200, 0), 7);
+    const wxString green = WritePng(dir.File("green.png"), gui::SolidFrame(7, 3, wxColour(0, 200, 0)));
     prompts.openAnswers.push_back(wxArrayString(1, &green));
     gui::SendCommand(frame.get(), ID_IMPORT_FRAMES);
     ASSERT_EQ(frame->document.frames.size(), 6u);
@@ -119,8 +113,9 @@ TEST(Import, KeepsTheGoodFilesAndListsTheBadOnes)
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     wxFileName::Mkdir(dir.File("a folder"));
-    const std::vector<wxString> files = {WritePng(dir, "one.png", *wxRED, 1), WriteText(dir, "broken.png"),
-                                         dir.File("a folder"), WritePng(dir, "three.png", *wxBLUE, 3)};
+    const std::vector<wxString> files = {WritePng(dir.File("one.png"), gui::SolidFrame(1, 3, *wxRED)),
+                                         WriteText(dir, "broken.png"), dir.File("a folder"),
+                                         WritePng(dir.File("three.png"), gui::SolidFrame(3, 3, *wxBLUE))};
     frame->ImportFiles(files, 0);
     ASSERT_EQ(frame->document.frames.size(), 2u);
     EXPECT_EQ(frame->document.frames[0].GetWidth(), 1);
@@ -154,9 +149,10 @@ TEST(Import, ACancelKeepsTheFilesFinishedBeforeIt)
     gui::ScriptedPrompts prompts;
     gui::ImmediateProgress immediate;
     AddFrames(*frame, 2);
-    const std::vector<wxString> files = {WritePng(dir, "one.png", *wxRED, 1), WriteText(dir, "broken.png"),
-                                         WritePng(dir, "three.png", *wxRED, 3), WritePng(dir, "four.png", *wxRED, 4),
-                                         WritePng(dir, "five.png", *wxRED, 5), WritePng(dir, "six.png", *wxRED, 6)};
+    std::vector<wxString> files = {WritePng(dir.File("one.png"), gui::SolidFrame(1, 3, *wxRED)),
+                                   WriteText(dir, "broken.png")};
+    for (int width = 3; width <= 6; ++width)
+        files.push_back(WritePng(dir.File(wxString::Format("%d.png", width)), gui::SolidFrame(width, 3, *wxRED)));
     CancellingPngHandler png(4);
     frame->ImportFiles(files, 1);
 
@@ -248,7 +244,7 @@ TEST(Import, DroppedFilesLandAtTheDropIndex)
     ScratchFolder dir;
     gui::MainFrameFixture frame;
     AddFrames(*frame, 3);
-    frame->grid->filesDropped({WritePng(dir, "d.png", *wxGREEN, 9)}, 1);
+    frame->grid->filesDropped({WritePng(dir.File("d.png"), gui::SolidFrame(9, 3, *wxGREEN))}, 1);
     ASSERT_EQ(frame->document.frames.size(), 4u);
     EXPECT_EQ(frame->document.frames[1].GetWidth(), 9);
 }
@@ -299,7 +295,7 @@ TEST(Export, AppendingPngAsksBeforeReplacingAFile)
     gui::ScriptedPrompts prompts;
     AddFrames(*frame, 1);
     frame->grid->selection = {0};
-    const wxString existing = WritePng(dir, "hero.png", *wxBLUE, 5);
+    const wxString existing = WritePng(dir.File("hero.png"), gui::SolidFrame(5, 3, *wxBLUE));
 
     prompts.saveAnswers.push_back({dir.File("hero"), 0});
     prompts.messageAnswers.push_back(wxNO);
@@ -431,8 +427,8 @@ TEST(Export, SeveralFramesAskOnceBeforeReplacingFiles)
             gui::ScriptedPrompts prompts;
             AddFrames(*frame, 3);
             frame->grid->selection = {0, 1, 2};
-            WritePng(dir, "frame_0001.png", *wxBLUE, 5);
-            WritePng(dir, "frame_0002.png", *wxBLUE, 5);
+            WritePng(dir.File("frame_0001.png"), gui::SolidFrame(5, 3, *wxBLUE));
+            WritePng(dir.File("frame_0002.png"), gui::SolidFrame(5, 3, *wxBLUE));
             prompts.folderAnswers.push_back(dir.path());
             prompts.messageAnswers.push_back(answer);
             gui::SendCommand(frame.get(), command);

@@ -10,18 +10,12 @@
 #include "app/slice_dialog.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 #include "views/grid_drop_target.h"
 #include "views/preview_panel.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
-
-wxString WritePng(const ScratchFolder& dir, const wxString& name, int width, int height, const wxColour& colour)
-{
-    const wxString path = dir.File(name);
-    gui::SolidFrame(width, height, colour).SaveFile(path, wxBITMAP_TYPE_PNG);
-    return path;
-}
 
 // Frames {green 16 x 16, red 64 x 32} with the red one selected.
 void GreenAndRed(MainFrame& frame)
@@ -79,8 +73,8 @@ TEST(ModalGuard, ADropDuringReplacesChooserWaitsAndTheRedFrameIsReplaced)
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     GreenAndRed(*frame);
-    const wxString replacement = WritePng(dir, "blue.png", 8, 8, *wxBLUE);
-    const wxString dropped = WritePng(dir, "dropped.png", 9, 3, *wxWHITE);
+    const wxString replacement = WritePng(dir.File("blue.png"), gui::SolidFrame(8, 8, *wxBLUE));
+    const wxString dropped = WritePng(dir.File("dropped.png"), gui::SolidFrame(9, 3, *wxWHITE));
     prompts.openAnswers.push_back(wxArrayString(1, &replacement));
     prompts.whileOpen = [&] {
         DropAtStart(*frame, dropped);
@@ -101,7 +95,7 @@ TEST(ModalGuard, ADropDuringTheSliceDialogWaitsAndTheRedSheetIsSliced)
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     GreenAndRed(*frame);
-    const wxString dropped = WritePng(dir, "dropped.png", 9, 3, *wxWHITE);
+    const wxString dropped = WritePng(dir.File("dropped.png"), gui::SolidFrame(9, 3, *wxWHITE));
     prompts.modalAnswers.push_back([&](wxDialog& d) {
         DropAtStart(*frame, dropped);
         EXPECT_EQ(frame->document.frames.size(), 2u) << "the drop was imported under the dialog";
@@ -125,7 +119,7 @@ TEST(ModalGuard, AHeldDropIndexIsClampedToTheFramesThen)
     ScratchFolder dir;
     gui::MainFrameFixture frame;
     GreenAndRed(*frame);
-    const wxString dropped = WritePng(dir, "dropped.png", 9, 3, *wxWHITE);
+    const wxString dropped = WritePng(dir.File("dropped.png"), gui::SolidFrame(9, 3, *wxWHITE));
     {
         ModalScope open;
         frame->grid->filesDropped({dropped}, 2);
@@ -141,7 +135,7 @@ TEST(ModalGuard, PlaybackAndRecentFilesLeaveTheDocumentAloneUnderADialog)
     ScratchFolder dir;
     gui::MainFrameFixture frame;
     GreenAndRed(*frame);
-    const wxString recent = WritePng(dir, "recent.png", 5, 5, *wxBLUE);
+    const wxString recent = WritePng(dir.File("recent.png"), gui::SolidFrame(5, 5, *wxBLUE));
     frame->fileHistory.AddFileToHistory(recent);
     frame->RebuildRecentMenu();
     {

@@ -17,7 +17,7 @@
 #include <wx/filename.h>
 
 #include "document/recent_files.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -222,6 +222,10 @@ TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // Each process keeps the lock for most of its run, so a slow build
+            // (the sanitizers) outwaits the usual second; this is about
+            // losing nothing, the give-up has its own test.
+            SetSettingsLockWait(600000);
             auto settings = Reopen(path);
             bool ok = true;
             for (int i = 0; i < kWrites; ++i)

@@ -19,7 +19,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "support/scratch_folder.h"
 
 namespace {

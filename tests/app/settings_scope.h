@@ -8,7 +8,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
-#include "app/settings.h"
+#include "app/logic/settings.h"
 
 namespace gui {
 

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 #include <wx/filefn.h>
@@ -19,31 +17,13 @@
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace {
-
-std::string ReadAll(const wxString& path)
-{
-    std::ifstream in(path.ToStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteAll(const wxString& path, const std::string& text)
 {
     std::ofstream(path.ToStdString(), std::ios::binary) << text;
-}
-
-wxImage Noise(int width, int height, std::mt19937& rng)
-{
-    wxImage image(width, height, false);
-    image.InitAlpha();
-    for (size_t i = 0; i < size_t(width) * height; ++i) {
-        image.GetData()[3 * i] = uint8_t(rng());
-        image.GetData()[3 * i + 1] = uint8_t(rng());
-        image.GetData()[3 * i + 2] = uint8_t(rng());
-        image.GetAlpha()[i] = uint8_t(rng());
-    }
-    return image;
 }
 
 // A document that was opened from somewhere else and then edited.
@@ -175,8 +155,7 @@ TEST(SpriteFileSaving, AFailedWriteLeavesTheExistingFileUntouched)
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     ScratchFolder dir;
-    std::mt19937 rng(1);
-    EditedDocument(*frame, {Noise(32, 32, rng)});
+    EditedDocument(*frame, {Noise(32, 32, true, 1)});
     const std::string old = "the sprite the user had before";
     for (const auto& [format, name] : {std::pair{SpriteFormatS16, "keep.s16"}, {SpriteFormatC16, "keep.c16"},
                                        {SpriteFormatS32, "keep.s32"}}) {
@@ -220,11 +199,10 @@ TEST(SpriteFileSaving, ACancelledSaveShowsNothingAndWritesNothing)
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     ScratchFolder dir;
-    std::mt19937 rng(2);
     // Enough PNG work to outlast the progress dialog's delay many times.
     std::vector<wxImage> frames;
-    for (int i = 0; i < 40; ++i)
-        frames.push_back(Noise(128, 128, rng));
+    for (uint32_t seed = 0; seed < 40; ++seed)
+        frames.push_back(Noise(128, 128, true, seed));
     frames.resize(4000, frames[0]);
     EditedDocument(*frame, frames);
     const wxString path = dir.File("cancelled.s32");

@@ -22,12 +22,12 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/tint_dialog.h"
-#include "app/tint_dialog_state.h"
 #include "app/tint_preview.h"
 #include "document/sprite_document.h"
 #include "app/sprite_like_frame.h"
 #include "support/gui_harness.h"
 #include "tint/colour_chart.h"
+#include "tint/tint_dialog_state.h"
 #include "tint/tint_image.h"
 #include "tint/tint_sampling.h"
 #include "views/preview_panel.h"
@@ -120,32 +120,6 @@ wxString DifferenceText(const TintDialog& d, const char* prefix = "")
 }
 
 }  // namespace
-
-TEST(TintDialogState, CommandTextAndButtonTable)
-{
-    EXPECT_EQ(TintCommandText({1, 22, 255, 0, 128}), "tint 1 22 255 0 128");
-    const TintValues some{140, 128, 128, 200, 128};
-    const struct {
-        bool idle, current;
-        int applyTo;
-        size_t frames, selected;
-        TintValues tint;
-        bool copy, apply;
-    } rows[] = {
-        {true, true, 0, 3, 1, some, true, true},
-        {true, true, 0, 3, 0, some, true, false},          // nothing selected
-        {true, true, 1, 3, 0, some, true, true},           // all frames
-        {true, true, 1, 0, 0, some, true, false},          // no frames at all
-        {true, true, 0, 3, 2, kNeutralTint, true, false},  // neutral changes nothing
-        {false, true, 0, 3, 2, some, false, false},        // search due or running
-        {true, false, 0, 3, 2, some, false, false},        // values of an earlier shift
-    };
-    for (const auto& r : rows) {
-        const TintButtonState s = TintButtons(r.idle, r.current, r.applyTo, r.frames, r.selected, r.tint);
-        EXPECT_EQ(s.copy, r.copy) << r.idle << r.current << r.applyTo << r.frames << r.selected;
-        EXPECT_EQ(s.apply, r.apply) << r.idle << r.current << r.applyTo << r.frames << r.selected;
-    }
-}
 
 TEST(TintDialog, ConstructionForEveryDocumentShape)
 {

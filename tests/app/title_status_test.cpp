@@ -9,12 +9,13 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
-#include "app/settings.h"
+#include "app/logic/settings.h"
 #include "document/recent_files.h"
 #include "document/status_texts.h"
 #include "app/settings_scope.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -48,11 +49,6 @@ std::vector<MenuLine> RecentMenuLines(const MainFrame& frame)
 wxString StatusField(MainFrame& frame, int field)
 {
     return frame.GetStatusBar()->GetStatusText(field);
-}
-
-bool WritePng(const wxString& path)
-{
-    return gui::SolidFrame(4, 3, *wxGREEN).SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace
@@ -177,8 +173,8 @@ TEST(TitleStatus, ChoosingAMissingRecentFileRemovesJustThatEntry)
 {
     gui::SettingsScope settings;
     ScratchFolder dir;
-    ASSERT_TRUE(WritePng(dir.File("a.png")));
-    ASSERT_TRUE(WritePng(dir.File("c.png")));
+    ASSERT_FALSE(WritePng(dir.File("a.png"), gui::SolidFrame(4, 3, *wxGREEN)).empty());
+    ASSERT_FALSE(WritePng(dir.File("c.png"), gui::SolidFrame(4, 3, *wxGREEN)).empty());
     gui::MainFrameFixture frame;
     frame->AddRecentFile(dir.File("c.png"));
     frame->AddRecentFile(dir.File("gone.png"));
@@ -210,8 +206,8 @@ TEST(TitleStatus, ChoosingAMissingRecentFileRemovesJustThatEntry)
 TEST(TitleStatus, OpeningARecentFileAsksBeforeDiscarding)
 {
     ScratchFolder dir;
-    ASSERT_TRUE(WritePng(dir.File("old.png")));
-    ASSERT_TRUE(WritePng(dir.File("new.png")));
+    ASSERT_FALSE(WritePng(dir.File("old.png"), gui::SolidFrame(4, 3, *wxGREEN)).empty());
+    ASSERT_FALSE(WritePng(dir.File("new.png"), gui::SolidFrame(4, 3, *wxGREEN)).empty());
     gui::MainFrameFixture frame;
     frame->AddRecentFile(dir.File("old.png"));
     frame->AddRecentFile(dir.File("new.png"));

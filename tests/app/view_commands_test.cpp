@@ -68,37 +68,38 @@ TEST(ViewCommands, HundredEditsUndoneAndRedoneAndTheOldestDropped)
 {
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
-    for (int k = 1; k <= 100; ++k)
+    constexpr int limit = int(SpriteDocument::kUndoLimit);
+    for (int k = 1; k <= limit; ++k)
         AppendFrameAsEdit(*frame, k);
-    const std::vector<wxImage> after100 = frame->document.frames;
+    const std::vector<wxImage> afterAll = frame->document.frames;
 
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < limit; ++i)
         gui::SendCommand(frame.get(), wxID_UNDO);
     EXPECT_TRUE(frame->document.frames.empty());
     EXPECT_TRUE(frame->document.undoStack.empty());
-    EXPECT_EQ(frame->document.redoStack.size(), 100u);
+    EXPECT_EQ(frame->document.redoStack.size(), size_t(limit));
     EXPECT_FALSE(gui::IsCommandEnabled(frame.get(), wxID_UNDO));
     EXPECT_TRUE(gui::IsCommandEnabled(frame.get(), wxID_REDO));
     gui::SendCommand(frame.get(), wxID_UNDO);  // nothing left: no change
-    EXPECT_EQ(frame->document.redoStack.size(), 100u);
+    EXPECT_EQ(frame->document.redoStack.size(), size_t(limit));
 
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < limit; ++i)
         gui::SendCommand(frame.get(), wxID_REDO);
-    ASSERT_EQ(frame->document.frames.size(), 100u);
-    for (size_t i = 0; i < 100; ++i)  // the very same images, no copies
-        EXPECT_TRUE(frame->document.frames[i].IsSameAs(after100[i])) << i;
+    ASSERT_EQ(frame->document.frames.size(), size_t(limit));
+    for (size_t i = 0; i < size_t(limit); ++i)  // the very same images, no copies
+        EXPECT_TRUE(frame->document.frames[i].IsSameAs(afterAll[i])) << i;
     EXPECT_TRUE(frame->document.redoStack.empty());
     EXPECT_FALSE(gui::IsCommandEnabled(frame.get(), wxID_REDO));
 
-    AppendFrameAsEdit(*frame, 101);
-    EXPECT_EQ(frame->document.undoStack.size(), 100u);
-    for (int i = 0; i < 100; ++i)
+    AppendFrameAsEdit(*frame, limit + 1);
+    EXPECT_EQ(frame->document.undoStack.size(), size_t(limit));
+    for (int i = 0; i < limit; ++i)
         gui::SendCommand(frame.get(), wxID_UNDO);
     // The state before the first edit is gone; the oldest kept is after it.
     ASSERT_EQ(frame->document.frames.size(), 1u);
     EXPECT_EQ(FrameNumber(frame->document.frames[0]), 1);
     EXPECT_FALSE(gui::IsCommandEnabled(frame.get(), wxID_UNDO));
-    EXPECT_EQ(frame->document.undoStack.size() + frame->document.redoStack.size(), 100u);
+    EXPECT_EQ(frame->document.undoStack.size() + frame->document.redoStack.size(), size_t(limit));
     EXPECT_TRUE(prompts.messages.empty());
 }
 

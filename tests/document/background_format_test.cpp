@@ -13,6 +13,7 @@
 #include "document/pixel16.h"
 #include "document/sprite_loader.h"
 #include "support/scratch_folder.h"
+#include "support/test_images.h"
 
 // Readable failure messages for wx strings.
 [[maybe_unused]] static void PrintTo(const wxString& text, std::ostream* out)
@@ -82,15 +83,6 @@ void AppendEntry(std::vector<uint8_t>& b, uint32_t offset, uint16_t width, uint1
     AppendU32(b, offset);
     AppendU16(b, width);
     AppendU16(b, height);
-}
-
-std::vector<uint8_t> Png(const wxImage& image)
-{
-    wxMemoryOutputStream stream;
-    EXPECT_TRUE(image.SaveFile(stream, wxBITMAP_TYPE_PNG));
-    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
-    stream.CopyTo(bytes.data(), bytes.size());
-    return bytes;
 }
 
 // BLK32 file with the given tiles, offsets laid out as the writer does.

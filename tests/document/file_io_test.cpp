@@ -15,6 +15,7 @@
 #include "document/file_io.h"
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ std::vector<uint8_t> ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 mode_t ModeOf(const std::string& path)

@@ -11,16 +11,7 @@
 
 #include "document/image_export.h"
 #include "support/scratch_folder.h"
-
-namespace {
-
-std::string ReadAll(const wxString& path)
-{
-    std::ifstream in(path.ToStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
+#include "support/test_files.h"
 
 TEST(ImageExport, TypeFollowsTheExtension)
 {

@@ -10,6 +10,7 @@
 #include "document/decode_budget.h"
 #include "document/s32_format.h"
 #include "document/sprite_file_test_util.h"
+#include "support/test_images.h"
 
 using spritetest::Bytes;
 using spritetest::RandomFrame;
@@ -31,15 +32,6 @@ std::vector<uint8_t> Encode(const std::vector<wxImage>& frames)
     std::vector<uint8_t> bytes;
     wxString error;
     EXPECT_TRUE(EncodeS32(frames, bytes, error, {})) << error.ToStdString();
-    return bytes;
-}
-
-std::vector<uint8_t> Png(const wxImage& image)
-{
-    wxMemoryOutputStream stream;
-    EXPECT_TRUE(image.SaveFile(stream, wxBITMAP_TYPE_PNG));
-    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
-    stream.CopyTo(bytes.data(), bytes.size());
     return bytes;
 }
 

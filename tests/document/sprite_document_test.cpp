@@ -51,23 +51,25 @@ TEST(SpriteDocument, PushUndoRecordsClearsRedoAndMarksModified)
 
 TEST(SpriteDocument, HistoryKeepsAtMostOneHundredSnapshots)
 {
+    constexpr size_t limit = SpriteDocument::kUndoLimit;
+    EXPECT_EQ(limit, 100u);
     SpriteDocument doc;
-    for (int i = 0; i < 101; ++i)
+    for (size_t i = 0; i < limit + 1; ++i)
         Edit(doc, static_cast<unsigned char>(i));
-    ASSERT_EQ(doc.undoStack.size(), 100u);
+    ASSERT_EQ(doc.undoStack.size(), limit);
     // The first edit is gone: the oldest snapshot already holds its frame.
     EXPECT_EQ(doc.undoStack.front().size(), 1u);
 
-    for (int i = 0; i < 100; ++i)
+    for (size_t i = 0; i < limit; ++i)
         ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(doc.frames.size(), 1u);  // the state after the first edit
-    EXPECT_EQ(doc.redoStack.size(), 100u);
-    for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(doc.redoStack.size(), limit);
+    for (size_t i = 0; i < limit; ++i)
         ASSERT_TRUE(doc.Redo());
-    EXPECT_EQ(doc.frames.size(), 101u);
-    EXPECT_EQ(doc.undoStack.size(), 100u);
+    EXPECT_EQ(doc.frames.size(), limit + 1);
+    EXPECT_EQ(doc.undoStack.size(), limit);
     EXPECT_TRUE(doc.redoStack.empty());
-    EXPECT_LE(doc.undoStack.size() + doc.redoStack.size(), 100u);
+    EXPECT_LE(doc.undoStack.size() + doc.redoStack.size(), limit);
 }
 
 TEST(SpriteDocument, UndoAndRedoMoveOneSnapshotAndAlwaysMarkModified)
@@ -109,7 +111,7 @@ TEST(SpriteDocument, SnapshotsSharePixelDataWithTheFrames)
     const int frameCount = 7;
     for (int i = 0; i < frameCount; ++i)
         doc.frames.push_back(Frame(static_cast<unsigned char>(i * 10)));
-    for (int i = 0; i < 100; ++i)
+    for (size_t i = 0; i < SpriteDocument::kUndoLimit; ++i)
         doc.PushUndo();
 
     std::set<const void*> pixelBuffers;

@@ -15,15 +15,11 @@
 #include "document/sprite_formats.h"
 #include "document/sprite_loader.h"
 #include "support/counting_log.h"
+#include "support/test_files.h"
 
 using spritetest::Bytes;
 
 namespace {
-
-void WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 void PutBe32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {

@@ -13,6 +13,7 @@
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 #include "document/sprite_loader.h"
+#include "support/test_files.h"
 
 using spritetest::Bytes;
 using spritetest::SameFrame;
@@ -23,11 +24,6 @@ const char kUnreadable[] = "Could not read this image. The format may be unsuppo
 
 constexpr int kWidth = 37;
 constexpr int kHeight = 23;
-
-void WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 std::vector<uint8_t> Saved(const wxImage& image, wxBitmapType type)
 {

@@ -5,7 +5,7 @@
 # before the check can explain.
 set -u
 quorvel=$(realpath "$1")
-object=$(dirname "$quorvel")/CMakeFiles/quorvel_cpucheck.dir/cpu_check/cpu_check.c.o
+object=$(dirname "$quorvel")/cpu_check/CMakeFiles/quorvel_cpucheck.dir/cpu_check.c.o
 failures=0
 passes=0
 check() {

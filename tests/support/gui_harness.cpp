@@ -296,13 +296,4 @@ bool FailingPngEncoder::SaveFile(wxImage*, wxOutputStream&, bool)
     return false;
 }
 
-wxImage SolidFrame(int width, int height, const wxColour& colour, unsigned char alpha)
-{
-    wxImage image(width, height, false);
-    image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
-    image.InitAlpha();
-    std::memset(image.GetAlpha(), alpha, size_t(width) * height);
-    return image;
-}
-
 }  // namespace gui

@@ -16,6 +16,7 @@
 
 #include "app/prompts.h"
 #include "support/counting_log.h"
+#include "support/test_images.h"
 
 class MainFrame;
 class wxWindow;
@@ -134,7 +135,6 @@ public:
     bool SaveFile(wxImage* image, wxOutputStream& stream, bool verbose) override;
 };
 
-// A frame filled with one colour and alpha.
-wxImage SolidFrame(int width, int height, const wxColour& colour, unsigned char alpha = 255);
+using ::SolidFrame;
 
 }  // namespace gui

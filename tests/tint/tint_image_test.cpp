@@ -9,22 +9,9 @@
 
 #include "tint/hsl_adjust.h"
 #include "tint/tint_image.h"
+#include "support/test_images.h"
 
 namespace {
-
-wxImage Noise(int width, int height, bool alpha, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    wxImage image(width, height, false);
-    for (int i = 0; i < width * height * 3; ++i)
-        image.GetData()[i] = static_cast<unsigned char>(rng());
-    if (alpha) {
-        image.InitAlpha();
-        for (int i = 0; i < width * height; ++i)
-            image.GetAlpha()[i] = rng() % 3 == 0 ? 0 : static_cast<unsigned char>(rng());
-    }
-    return image;
-}
 
 bool SamePixels(const wxImage& a, const wxImage& b)
 {

@@ -167,6 +167,13 @@ TEST(PreviewCanvas, CtrlWheelZoomsWithinLimitsAndOtherWheelsScroll)
         {"ctrl down", 10, {Wheel(-120, wxMOD_CONTROL)}, 9, false, false},
         {"top stays", 32, {Wheel(120, wxMOD_CONTROL)}, 32, false, false},
         {"bottom stays", 1, {Wheel(-120, wxMOD_CONTROL)}, 1, false, false},
+        // Half a notch past the top is dropped, not owed before zooming back.
+        {"rotation past the top is dropped",
+         32,
+         {Wheel(180, wxMOD_CONTROL), Wheel(-120, wxMOD_CONTROL)},
+         31,
+         false,
+         false},
         {"zero rotation is not a step out", 10, {Wheel(0, wxMOD_CONTROL)}, 10, true, false},
         {"touchpad swipe is one step",
          10,

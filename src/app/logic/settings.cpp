@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "app/logic/settings.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,7 +15,6 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
-#include "app/wx_compat.h"
 #include "document/file_io.h"
 
 namespace {
@@ -235,7 +234,7 @@ bool MatchesEntries(wxConfigBase& check, const std::vector<SettingsEntry>& entri
         }
         case 2: {
             wxMemoryBuffer buffer;
-            if (!wxCompat::ReadBinary(check, entry.key, &buffer) || !SameBytes(buffer, entry.binaryValue))
+            if (!check.Read(entry.key, &buffer) || !SameBytes(buffer, entry.binaryValue))
                 return false;
             break;
         }
@@ -246,16 +245,19 @@ bool MatchesEntries(wxConfigBase& check, const std::vector<SettingsEntry>& entri
     return true;
 }
 
-// The legacy files, in the order they are looked for. The .conf file is the
-// toolkit's XDG name, but in the folder our own rule picked: the toolkit also
-// takes a relative XDG_CONFIG_HOME, which would reach into the current folder.
+// The legacy files, in the order they are looked for. The .conf file is named
+// as the toolkit's XDG layout names it, but lies in the folder our own rule
+// picked: the toolkit also takes a relative XDG_CONFIG_HOME, which would reach
+// into the current folder.
 wxFileName FindLegacyFile(const wxString& appName)
 {
     const wxFileName hidden = wxFileConfig::GetLocalFile(appName, wxCONFIG_USE_LOCAL_FILE);
     if (hidden.FileExists())
         return hidden;
-    const wxFileName xdg = wxCompat::GetLocalFile(appName, wxCONFIG_USE_LOCAL_FILE | wxCompat::wxCONFIG_USE_XDG);
-    return wxFileName(SettingsConfigDir(), xdg.GetFullName());
+    wxFileName xdg(SettingsConfigDir(), appName);
+    if (!xdg.HasExt())
+        xdg.SetExt("conf");
+    return xdg;
 }
 
 void CopyAllSettings(wxFileConfig& source, wxFileConfig& target)

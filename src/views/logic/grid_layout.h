@@ -2,11 +2,19 @@
 
 #include <wx/gdicmn.h>
 
+// A grid cell: the square thumbnail area above the caption strip, with the
+// padding split around them.
+inline constexpr int kGridThumbSize = 96;
+inline constexpr int kGridLabelHeight = 20;
+inline constexpr int kGridPadding = 12;
+inline constexpr int kGridCellWidth = kGridThumbSize + kGridPadding;
+inline constexpr int kGridCellHeight = kGridThumbSize + kGridLabelHeight + kGridPadding;
+
 // Cell arithmetic of the frame grid, in unscrolled pixel coordinates. Pure
 // functions so the geometry can be checked without a window.
 struct GridLayout {
-    int cellWidth = 108;
-    int cellHeight = 128;
+    int cellWidth = kGridCellWidth;
+    int cellHeight = kGridCellHeight;
     int columns = 1;
     int count = 0;  // frames
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "views/preview_zoom.h"
+#include "views/logic/preview_zoom.h"
 
 namespace {
 

@@ -1,31 +1,28 @@
-#pragma once
-
-// Zoom arithmetic and nearest-neighbour enlargement for the preview canvas.
-// Header-only and free of windows, so the display-free test build (with the
-// sanitizers) exercises exactly the code the canvas runs.
+#include "views/logic/preview_zoom.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include <wx/gdicmn.h>
-#include <wx/image.h>
+namespace {
 
-inline constexpr int kPreviewMinZoom = 1;
-inline constexpr int kPreviewMaxZoom = 32;
+// source over backdrop with alpha a, rounded, as the fast composer's
+// vector loop does it.
+unsigned char PreviewBlend(unsigned source, unsigned backdrop, unsigned a)
+{
+    const unsigned t = source * a + backdrop * (255u - a) + 128u;
+    return static_cast<unsigned char>((t + (t >> 8)) >> 8);
+}
 
-inline int ClampPreviewZoom(int zoom)
+}  // namespace
+
+int ClampPreviewZoom(int zoom)
 {
     return std::clamp(zoom, kPreviewMinZoom, kPreviewMaxZoom);
 }
 
-// Largest whole zoom at which an image of imageSize fits clientSize, 1 when it
-// does not fit even at 1:1 (it is then scrolled). Without an image or with a
-// collapsed client there is nothing to fit, so the current zoom stays.
-inline int FitZoomFor(bool hasImage, const wxSize& imageSize, const wxSize& clientSize, int currentZoom)
+int FitZoomFor(bool hasImage, const wxSize& imageSize, const wxSize& clientSize, int currentZoom)
 {
     if (!hasImage || clientSize.x <= 0 || clientSize.y <= 0)
         return currentZoom;
@@ -35,8 +32,7 @@ inline int FitZoomFor(bool hasImage, const wxSize& imageSize, const wxSize& clie
     return z <= 0 ? 1 : std::min(z, kPreviewMaxZoom);
 }
 
-// Image size times zoom; saturates instead of wrapping for absurd sizes.
-inline wxSize ZoomedSize(const wxSize& imageSize, int zoom)
+wxSize ZoomedSize(const wxSize& imageSize, int zoom)
 {
     auto scale = [zoom](int v) {
         const std::int64_t z = std::int64_t(std::max(0, v)) * std::max(0, zoom);
@@ -45,43 +41,19 @@ inline wxSize ZoomedSize(const wxSize& imageSize, int zoom)
     return wxSize(scale(imageSize.x), scale(imageSize.y));
 }
 
-// Turns wheel rotation into whole zoom steps: touchpads send many small
-// deltas (some of them 0), so rotation is collected and one step is taken
-// per full notch.
-struct WheelZoomAccumulator {
-    int pending = 0;
+int WheelZoomAccumulator::Add(int rotation, int delta)
+{
+    if (rotation == 0)
+        return 0;
+    if (delta <= 0)
+        delta = 120;
+    const std::int64_t total = std::int64_t(pending) + rotation;
+    const std::int64_t steps = total / delta;
+    pending = int(total - steps * delta);
+    return int(std::clamp<std::int64_t>(steps, -kPreviewMaxZoom, kPreviewMaxZoom));
+}
 
-    // Adds one event's rotation; returns the signed number of steps it completes.
-    int Add(int rotation, int delta)
-    {
-        if (rotation == 0)
-            return 0;
-        if (delta <= 0)
-            delta = 120;
-        const std::int64_t total = std::int64_t(pending) + rotation;
-        const std::int64_t steps = total / delta;
-        pending = int(total - steps * delta);
-        return int(std::clamp<std::int64_t>(steps, -kPreviewMaxZoom, kPreviewMaxZoom));
-    }
-    void Reset() { pending = 0; }
-};
-
-// Pixels of a source image, rgb packed row by row; alpha may be null.
-struct ZoomSource {
-    const unsigned char* rgb = nullptr;
-    const unsigned char* alpha = nullptr;
-    int width = 0;
-    int height = 0;
-};
-
-// A rectangle of the enlarged image, in enlarged pixels.
-struct ZoomRegion {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Whether region is non-empty and lies wholly inside the source enlarged
-// zoom times: the kernels refuse anything else, so they never read outside.
-inline bool ZoomRegionInside(const ZoomSource& source, int zoom, const ZoomRegion& region)
+bool ZoomRegionInside(const ZoomSource& source, int zoom, const ZoomRegion& region)
 {
     if (!source.rgb || source.width <= 0 || source.height <= 0 || zoom < 1)
         return false;
@@ -93,11 +65,8 @@ inline bool ZoomRegionInside(const ZoomSource& source, int zoom, const ZoomRegio
     return std::int64_t(region.x) + region.width <= w && std::int64_t(region.y) + region.height <= h;
 }
 
-// Reference version: one division per pixel. dstRgb holds region.width *
-// region.height * 3 bytes; dstAlpha, when given, width * height bytes and is
-// filled only when the source has alpha.
-inline bool ZoomRegionScalar(const ZoomSource& source, int zoom, const ZoomRegion& region, unsigned char* dstRgb,
-                             unsigned char* dstAlpha)
+bool ZoomRegionScalar(const ZoomSource& source, int zoom, const ZoomRegion& region, unsigned char* dstRgb,
+                      unsigned char* dstAlpha)
 {
     if (!dstRgb || !ZoomRegionInside(source, zoom, region))
         return false;
@@ -118,10 +87,8 @@ inline bool ZoomRegionScalar(const ZoomSource& source, int zoom, const ZoomRegio
     return true;
 }
 
-// Same result as ZoomRegionScalar. Each source row is expanded once, in runs
-// of zoom equal pixels, and the rows it covers below are copies of it.
-inline bool ZoomRegionFast(const ZoomSource& source, int zoom, const ZoomRegion& region, unsigned char* dstRgb,
-                           unsigned char* dstAlpha)
+bool ZoomRegionFast(const ZoomSource& source, int zoom, const ZoomRegion& region, unsigned char* dstRgb,
+                    unsigned char* dstAlpha)
 {
     if (!dstRgb || !ZoomRegionInside(source, zoom, region))
         return false;
@@ -173,9 +140,7 @@ inline bool ZoomRegionFast(const ZoomSource& source, int zoom, const ZoomRegion&
     return true;
 }
 
-// Whether every source pixel under region is fully opaque (no alpha plane
-// counts as opaque), so nothing behind it can show through.
-inline bool ZoomRegionOpaque(const ZoomSource& source, int zoom, const ZoomRegion& region)
+bool ZoomRegionOpaque(const ZoomSource& source, int zoom, const ZoomRegion& region)
 {
     if (!source.alpha)
         return true;
@@ -194,37 +159,14 @@ inline bool ZoomRegionOpaque(const ZoomSource& source, int zoom, const ZoomRegio
     return true;
 }
 
-// Colours of the preview, each as R, G, B.
-struct PreviewColours {
-    unsigned char background[3];
-    unsigned char checker1[3];
-    unsigned char checker2[3];
-};
-
-// The checkerboard's squares are this many view pixels at every zoom.
-inline constexpr int kPreviewCheckerSize = 8;
-
-// source over backdrop with alpha a, rounded: the one blend both composers use.
-inline unsigned char PreviewBlend(unsigned source, unsigned backdrop, unsigned a)
-{
-    const unsigned t = source * a + backdrop * (255u - a) + 128u;
-    return static_cast<unsigned char>((t + (t >> 8)) >> 8);
-}
-
-// Whether a view of width x height at origin can be composed (origin is the
-// view's top-left corner in enlarged coordinates and must not be negative).
-inline bool PreviewViewValid(int zoom, std::int64_t originX, std::int64_t originY, int width, int height)
+bool PreviewViewValid(int zoom, std::int64_t originX, std::int64_t originY, int width, int height)
 {
     return zoom >= 1 && originX >= 0 && originY >= 0 && width > 0 && height > 0 &&
            originX + width <= INT_MAX && originY + height <= INT_MAX;
 }
 
-// Reference version of the view: per pixel, the background outside the
-// enlarged image, inside it the checkerboard with the nearest source pixel
-// blended over it by its alpha. source.rgb null means no image. dst holds
-// width * height RGB pixels, row by row.
-inline bool ComposePreviewScalar(const ZoomSource& source, int zoom, int originX, int originY, int width, int height,
-                                 const PreviewColours& colours, unsigned char* dst)
+bool ComposePreviewScalar(const ZoomSource& source, int zoom, int originX, int originY, int width, int height,
+                          const PreviewColours& colours, unsigned char* dst)
 {
     if (!dst || !PreviewViewValid(zoom, originX, originY, width, height))
         return false;
@@ -251,12 +193,8 @@ inline bool ComposePreviewScalar(const ZoomSource& source, int zoom, int originX
     return true;
 }
 
-// Same result as ComposePreviewScalar. Rows that show the same source row in
-// the same band of checker squares are copies of the one above; a new row is
-// enlarged once (ZoomRegionFast) and blended byte by byte. opaque says that
-// no source pixel in view has alpha below 255, which skips the blending.
-inline bool ComposePreviewFast(const ZoomSource& source, int zoom, int originX, int originY, int width, int height,
-                               const PreviewColours& colours, unsigned char* dst, bool opaque = false)
+bool ComposePreviewFast(const ZoomSource& source, int zoom, int originX, int originY, int width, int height,
+                        const PreviewColours& colours, unsigned char* dst, bool opaque)
 {
     if (!dst || !PreviewViewValid(zoom, originX, originY, width, height))
         return false;
@@ -324,11 +262,7 @@ inline bool ComposePreviewFast(const ZoomSource& source, int zoom, int originX, 
     return true;
 }
 
-// Composed RGB rows, width * 3 bytes each, written as native-endian 32-bit
-// pixels 0xFFRRGGBB (opaque in a drawing surface's 24- and 32-bit layouts),
-// dstStride bytes apart. A row equal to the one above is a copy of the
-// packed row above.
-inline void PackPreviewRows(const unsigned char* rgb, int width, int height, unsigned char* dst, std::size_t dstStride)
+void PackPreviewRows(const unsigned char* rgb, int width, int height, unsigned char* dst, std::size_t dstStride)
 {
     if (!rgb || !dst || width <= 0 || height <= 0)
         return;

@@ -1,4 +1,4 @@
-#include "app/tint_dialog_state.h"
+#include "tint/tint_dialog_state.h"
 
 wxString TintCommandText(const TintValues& tint)
 {

@@ -1,4 +1,4 @@
-#include "views/grid_layout.h"
+#include "views/logic/grid_layout.h"
 
 #include <algorithm>
 
