@@ -12,7 +12,7 @@
 
 #include "document/byte_buffer.h"
 #include "document/frame_allocation.h"
-#include "document/image_header_size.h"
+#include "document/image_claims.h"
 #include "document/pixel16.h"
 #include "document/sprite_document.h"
 

@@ -10,7 +10,7 @@
 #include "document/byte_buffer.h"
 #include "document/file_io.h"
 #include "document/frame_allocation.h"
-#include "document/image_header_size.h"
+#include "document/ordinary_image_decode.h"
 
 namespace {
 

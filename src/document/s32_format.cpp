@@ -8,7 +8,7 @@
 
 #include "document/byte_buffer.h"
 #include "document/frame_allocation.h"
-#include "document/image_header_size.h"
+#include "document/image_claims.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "document/image_header_size.h"
+#include "document/image_claims.h"
+#include "document/ordinary_image_decode.h"
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 #include "document/sprite_loader.h"

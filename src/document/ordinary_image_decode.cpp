@@ -1,0 +1,87 @@
+#include "document/ordinary_image_decode.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "document/image_claims.h"
+#include "document/image_decoder_guards.h"
+
+namespace {
+
+// What the claim's decoder holds for each pixel it claims.
+DecodeRate RateFor(const ImageClaim& claim, const uint8_t* data, size_t size)
+{
+    switch (claim.type) {
+    case wxBITMAP_TYPE_PNG:
+        return decode_rate::kPng;
+    case wxBITMAP_TYPE_JPEG:
+        return decode_rate::kJpeg;
+    case wxBITMAP_TYPE_TIFF:
+        return decode_rate::kTiff;
+    case wxBITMAP_TYPE_GIF:
+        return decode_rate::kGif;
+    case wxBITMAP_TYPE_PCX:
+        return decode_rate::kPcx;
+    case wxBITMAP_TYPE_PNM:
+        return decode_rate::kPnm;
+    case wxBITMAP_TYPE_TGA: {
+        // The whole picture at the header's depth, beside RGB and alpha.
+        const uint64_t depth = size > 16 ? data[16] / 8 : 0;
+        return {std::max(decode_rate::kTgaBesidesData + depth, decode_rate::kBmp.peak), decode_rate::kFrame.kept};
+    }
+    case wxBITMAP_TYPE_ICO:
+    case wxBITMAP_TYPE_CUR:
+        return decode_rate::kIcon;
+    default:
+        return decode_rate::kBmp;
+    }
+}
+
+}  // namespace
+
+ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBudget& budget, wxImage& image)
+{
+    image = wxImage();
+    const std::vector<ImageClaim> claims = PeekImageClaims(data, size);
+    if (claims.empty())
+        return ImageDecodeStatus::Unreadable;
+    // wxImage tries the handlers in turn and a failed one frees what it took
+    // before the next starts, so the largest of them is what may be held.
+    uint64_t peak = 0, kept = 0;
+    for (const ImageClaim& claim : claims) {
+        // wxImage, and decoders before it, compute width x height x 3 in int.
+        if (claim.height != 0 && claim.width > uint64_t(INT_MAX) / 3 / claim.height)
+            return ImageDecodeStatus::TooLarge;
+        const DecodeRate rate = RateFor(claim, data, size);
+        if (claim.area > UINT64_MAX / rate.peak)
+            return ImageDecodeStatus::TooLarge;
+        peak = std::max(peak, claim.area * rate.peak);
+        kept = std::max(kept, claim.width * claim.height * rate.kept);
+    }
+    if (!budget.ChargeBytes(peak, std::min(kept, peak)))
+        return ImageDecodeStatus::TooLarge;
+    std::vector<uint8_t> still;
+    for (const ImageClaim& claim : claims) {
+        if (!HoldsWholeImage(claim.type, ImageBytes{data, size}))
+            continue;
+        const uint8_t* bytes = data;
+        if (claim.type == wxBITMAP_TYPE_GIF && size >= 6) {
+            // Marked as a still picture, the decoder stops after the first
+            // image, the one sized and checked here; later frames are never
+            // shown and would be decoded unchecked.
+            still.assign(data, data + size);
+            std::memcpy(still.data() + 3, "87a", 3);
+            bytes = still.data();
+        }
+        WatchedMemoryStream stream(bytes, size);
+        if (image.LoadFile(stream, claim.type, -1)) {
+            if (!RanOutOfData(claim.type, stream))
+                return ImageDecodeStatus::Ok;
+            image = wxImage();
+        }
+    }
+    image = wxImage();
+    return ImageDecodeStatus::Unreadable;
+}
