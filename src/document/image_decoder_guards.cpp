@@ -301,8 +301,9 @@ size_t WatchedMemoryStream::OnSysRead(void* buffer, size_t count)
 // The PCX and TGA readers ask for exactly the bytes they still need and use
 // whatever a short read left in their buffers. The JPEG one reads ahead in
 // blocks and, finding nothing left, hands its decoder an end marker, after
-// which the rest of the picture is painted grey. The other decoders fail by
-// themselves or were checked before.
+// which the rest of the picture is painted grey (asked only when its scans
+// couldn't be walked). The other decoders fail by themselves or were checked
+// before.
 bool RanOutOfData(wxBitmapType type, const WatchedMemoryStream& stream)
 {
     switch (type) {

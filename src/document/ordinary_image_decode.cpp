@@ -2,22 +2,31 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "document/image_claims.h"
 #include "document/image_decoder_guards.h"
+#include "document/jpeg_scan_walk.h"
 
 namespace {
 
 // What the claim's decoder holds for each pixel it claims.
-DecodeRate RateFor(const ImageClaim& claim, const uint8_t* data, size_t size)
+DecodeRate RateFor(const ImageClaim& claim, const uint8_t* data, size_t size, const JpegScanWalk& jpeg)
 {
     switch (claim.type) {
     case wxBITMAP_TYPE_PNG:
         return decode_rate::kPng;
     case wxBITMAP_TYPE_JPEG:
-        return decode_rate::kJpeg;
+        if (jpeg.data == JpegScanWalk::Data::Unknown)
+            return decode_rate::kJpeg;
+        if (!jpeg.holdsAllCoefficients)
+            return decode_rate::kJpegOneScan;
+        return {std::max(decode_rate::kJpegOneScan.peak,
+                         decode_rate::kJpegBesidesCoefficients +
+                             uint64_t(std::ceil(decode_rate::kJpegCoefficientBytes * jpeg.samplesPerPixel))),
+                decode_rate::kFrame.kept};
     case wxBITMAP_TYPE_TIFF:
         return decode_rate::kTiff;
     case wxBITMAP_TYPE_GIF:
@@ -47,6 +56,10 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
     const std::vector<ImageClaim> claims = PeekImageClaims(data, size);
     if (claims.empty())
         return ImageDecodeStatus::Unreadable;
+    const ImageBytes b{data, size};
+    const bool jpegClaimed = std::any_of(claims.begin(), claims.end(),
+                                         [](const ImageClaim& c) { return c.type == wxBITMAP_TYPE_JPEG; });
+    const JpegScanWalk jpeg = jpegClaimed ? WalkJpegScans(b) : JpegScanWalk{};
     // wxImage tries the handlers in turn and a failed one frees what it took
     // before the next starts, so the largest of them is what may be held.
     uint64_t peak = 0, kept = 0;
@@ -54,7 +67,7 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         // wxImage, and decoders before it, compute width x height x 3 in int.
         if (claim.height != 0 && claim.width > uint64_t(INT_MAX) / 3 / claim.height)
             return ImageDecodeStatus::TooLarge;
-        const DecodeRate rate = RateFor(claim, data, size);
+        const DecodeRate rate = RateFor(claim, data, size, jpeg);
         if (claim.area > UINT64_MAX / rate.peak)
             return ImageDecodeStatus::TooLarge;
         peak = std::max(peak, claim.area * rate.peak);
@@ -64,7 +77,10 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         return ImageDecodeStatus::TooLarge;
     std::vector<uint8_t> still;
     for (const ImageClaim& claim : claims) {
-        if (!HoldsWholeImage(claim.type, ImageBytes{data, size}))
+        // The JPEG decoder paints what a scan lacks grey, and so can't be
+        // asked afterwards whether data ran out; its scans are walked instead.
+        const bool jpegWalked = claim.type == wxBITMAP_TYPE_JPEG && jpeg.data != JpegScanWalk::Data::Unknown;
+        if (jpegWalked ? jpeg.data == JpegScanWalk::Data::Cut : !HoldsWholeImage(claim.type, b))
             continue;
         const uint8_t* bytes = data;
         if (claim.type == wxBITMAP_TYPE_GIF && size >= 6) {
@@ -77,7 +93,7 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         }
         WatchedMemoryStream stream(bytes, size);
         if (image.LoadFile(stream, claim.type, -1)) {
-            if (!RanOutOfData(claim.type, stream))
+            if (jpegWalked || !RanOutOfData(claim.type, stream))
                 return ImageDecodeStatus::Ok;
             image = wxImage();
         }

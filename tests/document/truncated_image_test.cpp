@@ -255,7 +255,7 @@ TEST(TruncatedImages, CutFilesAreRefusedInEveryFormat)
             cuts.push_back(sample.bytes.size() * k / 16);
         const std::string name = sample.name;
         if (name.find(".pcx") != std::string::npos || name.find(".tga") != std::string::npos ||
-            name.find(".ppm") != std::string::npos || name == "grey.pgm" || name == "photo.jpg")
+            name.find(".ppm") != std::string::npos || name == "grey.pgm")
             cuts.push_back(sample.bytes.size() - 1);
         for (const size_t cut : cuts) {
             WriteRaw(dir.File(sample.name), std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + cut));
@@ -317,4 +317,81 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
     const SpriteLoadResult clear = LoadSpriteFile(dir.File("clear.gif"), {});
     ASSERT_TRUE(clear.ok);
     EXPECT_EQ(clear.frames[0].GetAlpha(0, 0), 0);
+}
+
+namespace {
+
+// Where a JPEG's first scan's coded data starts.
+size_t ScanDataAt(const std::vector<uint8_t>& jpeg)
+{
+    for (size_t at = 2; at + 4 <= jpeg.size();) {
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (jpeg[at + 1] == 0xDA)
+            return at + 2 + length;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vector<uint8_t> then = {})
+{
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + to);
+    cut.insert(cut.end(), then.begin(), then.end());
+    return cut;
+}
+
+}  // namespace
+
+// The decoder paints whatever a scan lacks grey once its data stops at a
+// marker (or at the end of the file, where it makes one up); an end marker
+// missing after whole scans loses nothing.
+TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
+{
+    const wxImage photo = FromIndices(Indices(256));
+    const std::vector<uint8_t> colour = Saved(photo, wxBITMAP_TYPE_JPEG);
+    const std::vector<uint8_t> grey = Saved(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG);
+    ScratchFolder dir;
+    for (const std::vector<uint8_t>& whole : {colour, grey}) {
+        const size_t scan = ScanDataAt(whole), end = whole.size() - 2;
+        ASSERT_GT(scan, 0u);
+        ASSERT_EQ(whole[end], 0xFF);
+        ASSERT_EQ(whole[end + 1], 0xD9);
+        WriteRaw(dir.File("whole.jpg"), whole);
+        const SpriteLoadResult reference = LoadSpriteFile(dir.File("whole.jpg"), {});
+        ASSERT_TRUE(reference.ok) << reference.error;
+
+        // A 9000 x 9000 claim over the same few blocks.
+        std::vector<uint8_t> claims = whole;
+        for (size_t at = 2; at + 9 <= claims.size(); at += 2 + (size_t(claims[at + 2]) << 8 | claims[at + 3]))
+            if (claims[at + 1] == 0xC0) {
+                claims[at + 5] = claims[at + 7] = 9000 >> 8;
+                claims[at + 6] = claims[at + 8] = 9000 & 0xFF;
+                break;
+            }
+        const std::pair<std::string, std::vector<uint8_t>> refused[] = {
+            {"quarter with end marker", Cut(whole, scan + (end - scan) / 4, {0xFF, 0xD9})},
+            {"half with end marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xD9})},
+            {"half before another marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xFE, 0, 2, 0xFF, 0xD9})},
+            {"three quarters, no marker", Cut(whole, scan + 3 * (end - scan) / 4)},
+            {"header alone with end marker", Cut(whole, scan, {0xFF, 0xD9})},
+            {"claims 9000 x 9000", claims},
+        };
+        for (const auto& [what, bytes] : refused) {
+            WriteRaw(dir.File("cut.jpg"), bytes);
+            const SpriteLoadResult result = LoadSpriteFile(dir.File("cut.jpg"), {});
+            EXPECT_FALSE(result.ok) << what;
+            EXPECT_EQ(result.error, kUnreadable) << what;
+        }
+        const std::pair<std::string, std::vector<uint8_t>> opened[] = {
+            {"without its end marker", Cut(whole, end)},
+            {"without the marker's last byte", Cut(whole, end + 1)},
+            {"with bytes after the end marker", Cut(whole, whole.size(), {1, 2, 3})},
+        };
+        for (const auto& [what, bytes] : opened) {
+            WriteRaw(dir.File("open.jpg"), bytes);
+            const SpriteLoadResult result = LoadSpriteFile(dir.File("open.jpg"), {});
+            ASSERT_TRUE(result.ok) << what << ": " << result.error;
+            EXPECT_TRUE(SameFrame(result.frames[0], reference.frames[0])) << what;
+        }
+    }
 }
