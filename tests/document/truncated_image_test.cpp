@@ -321,16 +321,22 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
 
 namespace {
 
-// Where a JPEG's first scan's coded data starts.
-size_t ScanDataAt(const std::vector<uint8_t>& jpeg)
+// Where each scan of a JPEG starts (its marker).
+std::vector<size_t> ScanStarts(const std::vector<uint8_t>& jpeg)
 {
+    std::vector<size_t> starts;
     for (size_t at = 2; at + 4 <= jpeg.size();) {
-        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (jpeg[at] != 0xFF || jpeg[at + 1] == 0x00 || jpeg[at + 1] == 0xFF || (jpeg[at + 1] & 0xF8) == 0xD0) {
+            ++at;  // coded data, stuffed bytes, fill and restart markers
+            continue;
+        }
+        if (jpeg[at + 1] == 0xD9)
+            break;
         if (jpeg[at + 1] == 0xDA)
-            return at + 2 + length;
-        at += 2 + length;
+            starts.push_back(at);
+        at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
     }
-    return 0;
+    return starts;
 }
 
 std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vector<uint8_t> then = {})
@@ -340,20 +346,35 @@ std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vect
     return cut;
 }
 
+std::vector<uint8_t> ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(QUORVEL_TEST_DATA "/") + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 // The decoder paints whatever a scan lacks grey once its data stops at a
 // marker (or at the end of the file, where it makes one up); an end marker
-// missing after whole scans loses nothing.
+// missing after whole scans loses nothing. The progressive files (libjpeg's
+// encoder, its usual script of ten scans; one with restart markers every two
+// blocks) refine what their first scans began in later ones.
 TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
 {
     const wxImage photo = FromIndices(Indices(256));
-    const std::vector<uint8_t> colour = Saved(photo, wxBITMAP_TYPE_JPEG);
-    const std::vector<uint8_t> grey = Saved(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG);
+    const std::pair<const char*, std::vector<uint8_t>> files[] = {
+        {"colour", Saved(photo, wxBITMAP_TYPE_JPEG)},
+        {"grey", Saved(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG)},
+        {"progressive 4:2:0", ReadFixture("progressive_420_restarts.jpg")},
+        {"progressive 4:4:4", ReadFixture("progressive_444.jpg")},
+    };
     ScratchFolder dir;
-    for (const std::vector<uint8_t>& whole : {colour, grey}) {
-        const size_t scan = ScanDataAt(whole), end = whole.size() - 2;
-        ASSERT_GT(scan, 0u);
+    for (const auto& [kind, whole] : files) {
+        SCOPED_TRACE(kind);
+        const std::vector<size_t> scans = ScanStarts(whole);
+        ASSERT_FALSE(scans.empty());
+        const size_t scan = scans[0] + 2 + (size_t(whole[scans[0] + 2]) << 8 | whole[scans[0] + 3]);
+        const size_t end = whole.size() - 2;
         ASSERT_EQ(whole[end], 0xFF);
         ASSERT_EQ(whole[end + 1], 0xD9);
         WriteRaw(dir.File("whole.jpg"), whole);
@@ -363,12 +384,12 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
         // A 9000 x 9000 claim over the same few blocks.
         std::vector<uint8_t> claims = whole;
         for (size_t at = 2; at + 9 <= claims.size(); at += 2 + (size_t(claims[at + 2]) << 8 | claims[at + 3]))
-            if (claims[at + 1] == 0xC0) {
+            if (claims[at + 1] == 0xC0 || claims[at + 1] == 0xC2) {
                 claims[at + 5] = claims[at + 7] = 9000 >> 8;
                 claims[at + 6] = claims[at + 8] = 9000 & 0xFF;
                 break;
             }
-        const std::pair<std::string, std::vector<uint8_t>> refused[] = {
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> refused = {
             {"quarter with end marker", Cut(whole, scan + (end - scan) / 4, {0xFF, 0xD9})},
             {"half with end marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xD9})},
             {"half before another marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xFE, 0, 2, 0xFF, 0xD9})},
@@ -376,6 +397,8 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
             {"header alone with end marker", Cut(whole, scan, {0xFF, 0xD9})},
             {"claims 9000 x 9000", claims},
         };
+        for (size_t i = 1; i < scans.size(); ++i)
+            refused.emplace_back("whole scans up to scan " + std::to_string(i), Cut(whole, scans[i], {0xFF, 0xD9}));
         for (const auto& [what, bytes] : refused) {
             WriteRaw(dir.File("cut.jpg"), bytes);
             const SpriteLoadResult result = LoadSpriteFile(dir.File("cut.jpg"), {});
