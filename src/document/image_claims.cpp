@@ -7,6 +7,7 @@
 
 #include "document/image_bytes.h"
 #include "document/image_decoder_guards.h"
+#include "document/tiff_directory.h"
 
 namespace {
 
@@ -129,62 +130,6 @@ bool Jpeg(const ImageBytes& b, uint64_t& w, uint64_t& h)
     return false;
 }
 
-bool Tiff(const ImageBytes& b, uint64_t& w, uint64_t& h)
-{
-    const bool little = b.data[0] == 'I';
-    auto u16 = [&](size_t at) { return little ? b.Le16(at) : b.Be16(at); };
-    auto u32 = [&](size_t at) { return little ? b.Le32(at) : b.Be32(at); };
-    auto u64 = [&](size_t at) {
-        return little ? uint64_t(u32(at)) | uint64_t(u32(at + 4)) << 32 : uint64_t(u32(at)) << 32 | u32(at + 4);
-    };
-    const bool big = u16(2) == 43;  // BigTIFF
-    if (!big && u16(2) != 42)
-        return false;
-    const uint64_t ifd = big ? u64(8) : u32(4);
-    if (ifd >= b.size)
-        return false;
-    const uint64_t count = big ? u64(ifd) : u16(ifd);
-    const size_t entrySize = big ? 20 : 12;
-    size_t at = size_t(ifd) + (big ? 8 : 2);
-    // The reader takes a size of any integer type and a tag given twice once,
-    // in an order not worth following: the largest of each is what counts.
-    bool gotW = false, gotH = false;
-    w = h = 0;
-    for (uint64_t i = 0; i < count && b.Has(at, entrySize); ++i, at += entrySize) {
-        const uint32_t tag = u16(at), type = u16(at + 2);
-        if (tag != 256 && tag != 257)
-            continue;
-        const size_t value = at + (big ? 12 : 8);
-        uint64_t v = 0;
-        switch (type) {
-        case 1:  // BYTE, SBYTE
-        case 6:
-            v = b.data[value];
-            break;
-        case 3:  // SHORT, SSHORT
-        case 8:
-            v = u16(value);
-            break;
-        case 4:  // LONG, SLONG
-        case 9:
-            v = u32(value);
-            break;
-        case 16:  // LONG8, SLONG8
-        case 17:
-            if (!big)
-                return false;
-            v = u64(value);
-            break;
-        default:
-            return false;
-        }
-        uint64_t& side = tag == 256 ? w : h;
-        side = std::max(side, v);
-        (tag == 256 ? gotW : gotH) = true;
-    }
-    return gotW && gotH;
-}
-
 std::optional<Size> Gif(const ImageBytes& b)
 {
     const std::optional<GifFrame> frame = FirstGifFrame(b);
@@ -207,9 +152,9 @@ std::optional<Size> SizeFor(wxBitmapType type, const ImageBytes& b)
             return std::nullopt;
         return Sized(width, height);
     case wxBITMAP_TYPE_TIFF:
-        if (!Tiff(b, width, height))
-            return std::nullopt;
-        return Sized(width, height);
+        if (const std::optional<TiffDirectory> directory = ReadTiffDirectory(b))
+            return Sized(directory->width, directory->height);
+        return std::nullopt;
     case wxBITMAP_TYPE_GIF:
         return Gif(b);
     case wxBITMAP_TYPE_PNM:

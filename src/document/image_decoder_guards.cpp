@@ -3,6 +3,8 @@
 #include <wx/stream.h>
 #include <wx/txtstrm.h>
 
+#include "document/tiff_directory.h"
+
 bool TgaHeaderIsSafe(const ImageBytes& b)
 {
     if (!b.Has(0, 18))
@@ -103,21 +105,26 @@ std::optional<PnmHeader> ReadPnmHeader(const ImageBytes& b)
     text >> maxValue;
     if (maxValue == 0)
         return std::nullopt;
-    return PnmHeader{kind, width, height, size_t(stream.TellI())};
+    return PnmHeader{kind, width, height, maxValue, size_t(stream.TellI())};
 }
 
 namespace {
 
 // The reader takes the binary samples in one read of all of them (RGB) or a
 // byte at a time (grey) and, for RGB, keeps what a short read left unset.
-// Text samples it checks itself.
+// Text samples it checks itself, but only once it has made the picture, so
+// the fewest bytes they can take (a digit each and a space between) is
+// asked for first.
 bool PnmSamplesAreWhole(const ImageBytes& b)
 {
     const std::optional<PnmHeader> header = ReadPnmHeader(b);
-    if (!header || (header->kind != '5' && header->kind != '6'))
+    if (!header)
         return true;
-    const uint64_t samples = uint64_t(header->width) * header->height * (header->kind == '6' ? 3 : 1);
-    return header->dataAt <= b.size && samples <= b.size - header->dataAt;
+    const bool binary = header->kind == '5' || header->kind == '6';
+    const bool rgb = header->kind == '3' || header->kind == '6';
+    const uint64_t samples = uint64_t(header->width) * header->height * (rgb ? 3 : 1);
+    const uint64_t least = binary ? samples * (header->maxValue > 255 ? 2 : 1) : samples * 2 - (samples != 0);
+    return header->dataAt <= b.size && least <= b.size - header->dataAt;
 }
 
 }  // namespace
@@ -285,6 +292,10 @@ bool HoldsWholeImage(wxBitmapType type, const ImageBytes& b)
         return PnmSamplesAreWhole(b);
     case wxBITMAP_TYPE_GIF:
         return GifFrameIsFilled(b);
+    case wxBITMAP_TYPE_TIFF: {
+        const std::optional<TiffDirectory> directory = ReadTiffDirectory(b);
+        return !directory || TiffDataIsInFile(*directory, b.size);
+    }
     default:
         return true;
     }

@@ -27,6 +27,7 @@ struct PnmHeader {
     int kind;  // '2', '3', '5' or '6'
     wxUint32 width;
     wxUint32 height;
+    wxUint16 maxValue;
     size_t dataAt;  // where the reader's binary samples start
 };
 

@@ -9,6 +9,8 @@
 #include "document/image_claims.h"
 #include "document/image_decoder_guards.h"
 #include "document/jpeg_scan_walk.h"
+#include "document/tiff_directory.h"
+#include "document/wide_pnm_decode.h"
 
 namespace {
 
@@ -70,7 +72,11 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         const DecodeRate rate = RateFor(claim, data, size, jpeg);
         if (claim.area > UINT64_MAX / rate.peak)
             return ImageDecodeStatus::TooLarge;
-        peak = std::max(peak, claim.area * rate.peak);
+        uint64_t claimPeak = claim.area * rate.peak;
+        if (claim.type == wxBITMAP_TYPE_TIFF)
+            if (const std::optional<TiffDirectory> directory = ReadTiffDirectory(b))
+                claimPeak += std::min(TiffStripBufferBytes(*directory), UINT64_MAX - claimPeak);
+        peak = std::max(peak, claimPeak);
         kept = std::max(kept, claim.width * claim.height * rate.kept);
     }
     if (!budget.ChargeBytes(peak, std::min(kept, peak)))
@@ -82,6 +88,14 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         const bool jpegWalked = claim.type == wxBITMAP_TYPE_JPEG && jpeg.data != JpegScanWalk::Data::Unknown;
         if (jpegWalked ? jpeg.data == JpegScanWalk::Data::Cut : !HoldsWholeImage(claim.type, b))
             continue;
+        if (claim.type == wxBITMAP_TYPE_PNM) {
+            const std::optional<PnmHeader> pnm = ReadPnmHeader(b);
+            if (pnm && pnm->maxValue > 255) {
+                if (DecodeWidePnm(b, *pnm, image))
+                    return ImageDecodeStatus::Ok;
+                continue;
+            }
+        }
         const uint8_t* bytes = data;
         if (claim.type == wxBITMAP_TYPE_GIF && size >= 6) {
             // Marked as a still picture, the decoder stops after the first

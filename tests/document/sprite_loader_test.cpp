@@ -17,6 +17,7 @@
 #include "support/counting_log.h"
 
 using spritetest::Bytes;
+using spritetest::TiffFile;
 
 namespace {
 
@@ -338,6 +339,12 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
         {"12400 x 12400 progressive 4:2:0 JPEG", resizedJpeg(progressive420, 12400, 12400), true},
         {"10900 x 10900 progressive 4:4:4 JPEG", resizedJpeg(progressive444, 10900, 10900), false},
         {"11000 x 11000 progressive 4:4:4 JPEG", resizedJpeg(progressive444, 11000, 11000), true},
+        // A TIFF 8 bytes a pixel, and the decoder's strip buffer beside them:
+        // RGBA in one strip 4 more, in strips of 64 rows next to nothing.
+        {"11500 x 11500 RGBA TIFF, 64-row strips", TiffFile(11500, 11500, 4, 8, 64, {}), false},
+        {"11500 x 11500 RGBA TIFF, one strip", TiffFile(11500, 11500, 4, 8, 11500, {}), true},
+        {"11000 x 11000 RGBA16 TIFF, one strip", TiffFile(11000, 11000, 4, 16, 11000, {}), true},
+        {"8000 x 8000 RGBA16 TIFF, one strip", TiffFile(8000, 8000, 4, 16, 8000, {}), false},
         // 2^28 pixels fitted the old 4 bytes a pixel; wx holds 7 or 8.
         {"16384 x 16384 one-bit PNG", png(16384, 16384, 1, 0), true},
         {"11500 x 11500 PNG", png(11500, 11500, 8, 6), false},

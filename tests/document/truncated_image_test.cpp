@@ -16,6 +16,7 @@
 
 using spritetest::Bytes;
 using spritetest::SameFrame;
+using spritetest::TiffFile;
 
 namespace {
 
@@ -215,6 +216,8 @@ std::vector<Sample> WholeSamples()
         {"photo.dib", Saved(photo, wxBITMAP_TYPE_BMP), photo},
         {"photo.png", Saved(photo, wxBITMAP_TYPE_PNG), photo},
         {"photo.tif", Saved(photo, wxBITMAP_TYPE_TIFF), photo},
+        {"raw.tif", TiffFile(kWidth, kHeight, 3, 8, 4, {photo.GetData(), photo.GetData() + 3 * kWidth * kHeight}),
+         photo},
         {"photo.jpg", Saved(photo, wxBITMAP_TYPE_JPEG), wxImage()},
         {"icon.ico", Saved(flat, wxBITMAP_TYPE_ICO), wxImage()},
         {"pointer.cur", Saved(flat, wxBITMAP_TYPE_CUR), wxImage()},
@@ -255,7 +258,7 @@ TEST(TruncatedImages, CutFilesAreRefusedInEveryFormat)
             cuts.push_back(sample.bytes.size() * k / 16);
         const std::string name = sample.name;
         if (name.find(".pcx") != std::string::npos || name.find(".tga") != std::string::npos ||
-            name.find(".ppm") != std::string::npos || name == "grey.pgm")
+            name.find(".ppm") != std::string::npos || name == "grey.pgm" || name == "raw.tif")
             cuts.push_back(sample.bytes.size() - 1);
         for (const size_t cut : cuts) {
             WriteRaw(dir.File(sample.name), std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + cut));
@@ -415,6 +418,67 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
             const SpriteLoadResult result = LoadSpriteFile(dir.File("open.jpg"), {});
             ASSERT_TRUE(result.ok) << what << ": " << result.error;
             EXPECT_TRUE(SameFrame(result.frames[0], reference.frames[0])) << what;
+        }
+    }
+}
+
+namespace {
+
+// A PNM of kWidth x kHeight samples up to `maximum`, 16-bit big-endian when
+// binary, and the 8-bit picture it stands for (each sample rounded).
+std::pair<std::vector<uint8_t>, wxImage> WidePnm(char kind, uint32_t maximum)
+{
+    const bool binary = kind == '5' || kind == '6';
+    const int channels = kind == '3' || kind == '6' ? 3 : 1;
+    std::string text = std::string("P") + kind + "\n# wide\n" + std::to_string(kWidth) + " " +
+                       std::to_string(kHeight) + "\n" + std::to_string(maximum) + "\n";
+    wxImage expected(kWidth, kHeight, false);
+    std::mt19937 rng(11);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        uint8_t rgb[3];
+        for (int c = 0; c < channels; ++c) {
+            const uint32_t v = i < 4 ? (i == 0 ? 0 : i == 1 ? maximum : i == 2 ? maximum / 2 : 1) : rng() % (maximum + 1);
+            rgb[c] = uint8_t((v * 255 + maximum / 2) / maximum);
+            if (binary)
+                text += {char(v >> 8), char(v & 0xFF)};
+            else
+                text += std::to_string(v) + (c + 1 == channels ? "\n" : " ");
+        }
+        for (int c = 0; c < 3; ++c)
+            expected.GetData()[3 * i + c] = rgb[channels == 3 ? c : 0];
+    }
+    return {Text(text), expected};
+}
+
+}  // namespace
+
+// Samples above 8 bits are scaled to 8, rounded; the toolkit would read each
+// binary one as two bytes' worth of black.
+TEST(TruncatedImages, WidePnmSamplesAreScaledToEightBits)
+{
+    ScratchFolder dir;
+    const std::pair<char, uint32_t> kinds[] = {{'6', 65535}, {'5', 65535}, {'6', 1000}, {'3', 65535}, {'2', 4095}};
+    for (const auto& [kind, maximum] : kinds) {
+        SCOPED_TRACE(std::string("P") + kind + " up to " + std::to_string(maximum));
+        const auto [bytes, expected] = WidePnm(kind, maximum);
+        WriteRaw(dir.File("wide.pnm"), bytes);
+        const SpriteLoadResult result = LoadSpriteFile(dir.File("wide.pnm"), {});
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(SameFrame(result.frames[0], expected));
+
+        // Binary ones cut by a byte, and to the length 8-bit samples would
+        // need; text ones in half (they may end inside their last number).
+        const bool binary = kind == '5' || kind == '6';
+        const size_t samplesAt = std::string(bytes.begin(), bytes.end()).find(std::to_string(maximum) + "\n") +
+                                 std::to_string(maximum).size() + 1;
+        const std::vector<size_t> cuts =
+            binary ? std::vector<size_t>{bytes.size() - 1, samplesAt + (bytes.size() - samplesAt) / 2}
+                   : std::vector<size_t>{bytes.size() / 2};
+        for (const size_t cut : cuts) {
+            WriteRaw(dir.File("cut.pnm"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
+            const SpriteLoadResult cutResult = LoadSpriteFile(dir.File("cut.pnm"), {});
+            EXPECT_FALSE(cutResult.ok) << "cut to " << cut;
+            EXPECT_EQ(cutResult.error, kUnreadable) << "cut to " << cut;
         }
     }
 }
