@@ -42,10 +42,10 @@ namespace {
 // of it unset and the next row starting in mid-run.
 bool PcxRowsAreWhole(const ImageBytes& b)
 {
-    if (b.data[2] == 0)
-        return true;  // stored uncompressed: the reader asks for exact lengths
     const size_t row = size_t(b.Le16(66)) * b.data[65];
     const uint32_t height = b.Le16(10) - b.Le16(6) + 1;
+    if (b.data[2] == 0)  // stored uncompressed: the reader asks for exact lengths, once it has made the picture
+        return uint64_t(row) * height <= b.size - 128;
     size_t at = 128;
     for (uint32_t y = 0; y < height; ++y)
         for (size_t left = row; left != 0;) {
@@ -63,6 +63,39 @@ bool PcxRowsAreWhole(const ImageBytes& b)
             left -= run;
         }
     return true;
+}
+
+// The TGA reader makes the picture before it reads a pixel, and then wants
+// each one's bytes (a packet of RLE data holds at most 128 pixels, after a
+// byte of its own), so the fewest bytes they can take are asked for first.
+bool TgaPixelsFit(const ImageBytes& b)
+{
+    const unsigned idLength = b.data[0], mapType = b.data[1], imageType = b.data[2], bits = b.data[16];
+    const uint64_t mapBytes = mapType == 1 ? uint64_t(b.Le16(5)) * ((b.data[7] + 7u) / 8) : 0;
+    const uint64_t width = b.Le16(12) > b.Le16(8) ? b.Le16(12) - b.Le16(8) : 0;
+    const uint64_t height = b.Le16(14) > b.Le16(10) ? b.Le16(14) - b.Le16(10) : 0;
+    const uint64_t pixels = width * height, pixelBytes = bits / 8;
+    const uint64_t least = imageType >= 9 ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    return 18 + idLength + mapBytes + least <= b.size;
+}
+
+// The BMP reader makes the picture first too; its rows of uncompressed
+// pixels are each padded to 4 bytes but the last.
+bool BmpRowsFit(const ImageBytes& b)
+{
+    const size_t dib = 14;
+    const bool core = b.Le32(dib) == 12;
+    const uint32_t compression = core ? 0 : b.Le32(dib + 16);
+    if (compression != 0 && compression != 3)
+        return true;  // run-length codes may skip or end the picture early
+    const int64_t width = core ? int16_t(b.Le16(dib + 4)) : int32_t(b.Le32(dib + 4));
+    const int64_t height = core ? int16_t(b.Le16(dib + 6)) : int32_t(b.Le32(dib + 8));
+    const uint64_t bits = b.Le16(dib + (core ? 10 : 14));
+    if (width <= 0 || height == 0 || bits == 0)
+        return true;
+    const uint64_t rows = uint64_t(height < 0 ? -height : height);
+    const uint64_t rowBytes = (uint64_t(width) * bits + 7) / 8, stride = (uint64_t(width) * bits + 31) / 32 * 4;
+    return b.Le32(10) + (rows - 1) * stride + rowBytes <= b.size;
 }
 
 }  // namespace
@@ -288,6 +321,10 @@ bool HoldsWholeImage(wxBitmapType type, const ImageBytes& b)
     switch (type) {
     case wxBITMAP_TYPE_PCX:
         return PcxRowsAreWhole(b);
+    case wxBITMAP_TYPE_TGA:
+        return TgaPixelsFit(b);
+    case wxBITMAP_TYPE_BMP:
+        return BmpRowsFit(b);
     case wxBITMAP_TYPE_PNM:
         return PnmSamplesAreWhole(b);
     case wxBITMAP_TYPE_GIF:

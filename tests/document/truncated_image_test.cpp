@@ -12,6 +12,7 @@
 
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
+#include "document/image_decoder_guards.h"
 #include "document/sprite_loader.h"
 
 using spritetest::Bytes;
@@ -480,5 +481,42 @@ TEST(TruncatedImages, WidePnmSamplesAreScaledToEightBits)
             EXPECT_FALSE(cutResult.ok) << "cut to " << cut;
             EXPECT_EQ(cutResult.error, kUnreadable) << "cut to " << cut;
         }
+    }
+}
+
+// Tiny files whose headers claim huge pictures: each decoder would make the
+// picture before finding the data short, so they are refused from what the
+// file's length allows (text samples take two bytes, an RLE packet at most
+// 128 pixels) before any decoder runs.
+TEST(TruncatedImages, TinyFilesClaimingHugePicturesAreRefusedFromTheirLength)
+{
+    auto tga = [](uint8_t type) {
+        return Bytes().Raw({0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0}).U16(11000).U16(11000).Raw({24, 0x20, 0xFF, 1, 2, 3})
+            .b;
+    };
+    std::vector<uint8_t> rawPcx = PcxHeader(false, 3, 11000);
+    rawPcx[8] = rawPcx[10] = uint8_t(10999 & 0xFF);
+    rawPcx[9] = rawPcx[11] = uint8_t(10999 >> 8);
+    rawPcx.resize(rawPcx.size() + 100, 0);
+    std::vector<uint8_t> bmp =
+        Bytes().Raw({'B', 'M'}).U32(154).U32(0).U32(54).U32(40).U32(11000).U32(11000).U16(1).U16(24).U32(0).U32(0)
+            .U32(0).U32(0).U32(0).U32(0).b;
+    bmp.resize(154, 0);
+    const std::tuple<const char*, wxBitmapType, std::vector<uint8_t>> cases[] = {
+        {"rle.tga", wxBITMAP_TYPE_TGA, tga(10)},
+        {"raw.tga", wxBITMAP_TYPE_TGA, tga(2)},
+        {"text.ppm", wxBITMAP_TYPE_PNM, Text("P3\n8000 8000\n255\n1 2 3\n")},
+        {"text.pgm", wxBITMAP_TYPE_PNM, Text("P2\n8000 8000\n255\n1 2 3\n")},
+        {"raw.pcx", wxBITMAP_TYPE_PCX, rawPcx},
+        {"strips_past_end.tif", wxBITMAP_TYPE_TIFF, TiffFile(11000, 11000, 3, 8, 64, std::vector<uint8_t>(100))},
+        {"photo.dib", wxBITMAP_TYPE_BMP, bmp},
+    };
+    ScratchFolder dir;
+    for (const auto& [name, type, bytes] : cases) {
+        EXPECT_FALSE(HoldsWholeImage(type, ImageBytes{bytes.data(), bytes.size()})) << name;
+        WriteRaw(dir.File(name), bytes);
+        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.error, kUnreadable) << name;
     }
 }
