@@ -420,11 +420,14 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         b.resize(b.size() + 4096, 0xC1);  // rows enough for every case
         return b;
     };
+    // Lines of 6 bytes for a width of 10757, its rows otherwise whole: only
+    // the line check keeps it from the decoder. Its fuzz seed twin is
+    // replayed under valgrind, which sees the toolkit's over-read.
     std::vector<uint8_t> shortRows;
     {
         std::ifstream fixture(QUORVEL_TEST_DATA "/pcx_short_rows.pcx", std::ios::binary);
         shortRows.assign(std::istreambuf_iterator<char>(fixture), {});
-        ASSERT_EQ(shortRows.size(), 131u);
+        ASSERT_EQ(shortRows.size(), 182u);
     }
     std::string comments;
     for (int i = 0; i < 100000; ++i)
