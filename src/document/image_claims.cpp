@@ -7,6 +7,7 @@
 
 #include "document/image_bytes.h"
 #include "document/image_decoder_guards.h"
+#include "document/jpeg_scan_walk.h"
 #include "document/tiff_directory.h"
 
 namespace {
@@ -100,36 +101,6 @@ std::optional<Size> Pnm(const ImageBytes& b)
     return Sized(Side(int32_t(header->width)), Side(int32_t(header->height)));
 }
 
-bool Jpeg(const ImageBytes& b, uint64_t& w, uint64_t& h)
-{
-    size_t at = 2;
-    while (b.Has(at, 4)) {
-        if (b.data[at] != 0xFF) {  // the decoder skips stray bytes too
-            ++at;
-            continue;
-        }
-        const uint8_t marker = b.data[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA)
-            return false;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && b.Has(at, 9)) {
-            h = b.Be16(at + 5);
-            w = b.Be16(at + 7);
-            return true;
-        }
-        at += 2 + b.Be16(at + 2);
-    }
-    return false;
-}
-
 std::optional<Size> Gif(const ImageBytes& b)
 {
     const std::optional<GifFrame> frame = FirstGifFrame(b);
@@ -148,7 +119,7 @@ std::optional<Size> SizeFor(wxBitmapType type, const ImageBytes& b)
     case wxBITMAP_TYPE_PNG:
         return Png(b, 0);
     case wxBITMAP_TYPE_JPEG:
-        if (!Jpeg(b, width, height))
+        if (!ReadJpegSize(b, width, height))
             return std::nullopt;
         return Sized(width, height);
     case wxBITMAP_TYPE_TIFF:

@@ -203,28 +203,7 @@ struct BlockWalker {
     int ss, se, ah, al;
     uint32_t eobRun = 0;
 
-    bool Sequential(const ScanComponent& c)
-    {
-        const int dc = bits.Decode(*c.dc);
-        if (dc < 0)
-            return false;
-        bits.Skip(dc);
-        for (int k = 1; k < 64; ++k) {
-            const int rs = bits.Decode(*c.ac);
-            if (rs < 0)
-                return false;
-            const int r = rs >> 4, s = rs & 15;
-            if (s) {
-                k += r;
-                bits.Skip(s);
-            } else if (r == 15) {
-                k += 15;
-            } else {
-                break;
-            }
-        }
-        return !bits.wanted;
-    }
+    bool Sequential(const ScanComponent& c) { return DcFirst(c) && AcCodes(c, 1, 63, nullptr); }
 
     bool DcFirst(const ScanComponent& c)
     {
@@ -249,7 +228,14 @@ struct BlockWalker {
             --eobRun;
             return true;
         }
-        for (int k = ss; k <= se; ++k) {
+        return AcCodes(c, ss, se, &nonzero);
+    }
+
+    // A block's AC codes from coefficient `from` to `to`. In a progressive
+    // scan (`nonzero` given) an end code may also end the next blocks.
+    bool AcCodes(const ScanComponent& c, int from, int to, uint64_t* nonzero)
+    {
+        for (int k = from; k <= to; ++k) {
             const int rs = bits.Decode(*c.ac);
             if (rs < 0)
                 return false;
@@ -257,11 +243,13 @@ struct BlockWalker {
             if (s) {
                 k += r;
                 bits.Skip(s);
-                Mark(nonzero, k);
+                if (nonzero)
+                    Mark(*nonzero, k);
             } else if (r == 15) {
                 k += 15;
             } else {
-                eobRun = (uint32_t(1) << r) + bits.Read(r) - 1;
+                if (nonzero)
+                    eobRun = (uint32_t(1) << r) + bits.Read(r) - 1;
                 break;
             }
         }
@@ -395,6 +383,29 @@ bool ReadTables(const ImageBytes& b, size_t seg, size_t end, HuffTable (&dc)[4],
 }
 
 }  // namespace
+
+bool ReadJpegSize(const ImageBytes& b, uint64_t& width, uint64_t& height)
+{
+    for (size_t at = 2;;) {
+        at = NextMarker(b, at);
+        if (!b.Has(at, 4))
+            return false;
+        const uint8_t marker = b.data[at + 1];
+        if (marker == 0xD9 || marker == 0xDA)
+            return false;
+        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && b.Has(at, 9)) {
+            height = b.Be16(at + 5);
+            width = b.Be16(at + 7);
+            return true;
+        }
+        at += 2 + b.Be16(at + 2);
+    }
+}
 
 JpegScanWalk WalkJpegScans(const ImageBytes& b)
 {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "document/image_bytes.h"
+
+// Width and height from the first frame header, found as the decoder finds
+// it; false when a scan or the end comes first.
+bool ReadJpegSize(const ImageBytes& b, uint64_t& width, uint64_t& height);
 
 // What a JPEG's markers and Huffman-coded scans hold, walked the way the
 // toolkit's decoder reads them but without decoding a pixel.

@@ -35,40 +35,37 @@ std::optional<TiffDirectory> ReadTiffDirectory(const ImageBytes& b)
     const uint64_t count = big ? u64(size_t(ifd)) : u16(size_t(ifd));
     const size_t entrySize = big ? 20 : 12, inlineBytes = big ? 8 : 4;
     size_t at = size_t(ifd) + (big ? 8 : 2);
-    // The value of an integer field, or nothing for another type.
-    auto value = [&](uint32_t type, size_t where) -> std::optional<uint64_t> {
+    // The bytes of one value of an integer type; 0 for another type.
+    auto typeBytes = [big](uint32_t type) -> uint64_t {
         switch (type) {
         case 1:  // BYTE, SBYTE
         case 6:
-            return b.Has(where, 1) ? b.data[where] : 0;
+            return 1;
         case 3:  // SHORT, SSHORT
         case 8:
-            return u16(where);
+            return 2;
         case 4:  // LONG, SLONG
         case 9:
-            return u32(where);
+            return 4;
         case 16:  // LONG8, SLONG8
         case 17:
-            if (!big)
-                return std::nullopt;
+            return big ? 8 : 0;
+        default:
+            return 0;
+        }
+    };
+    auto value = [&](uint32_t type, size_t where) -> std::optional<uint64_t> {
+        switch (typeBytes(type)) {
+        case 1:
+            return b.Has(where, 1) ? b.data[where] : 0;
+        case 2:
+            return u16(where);
+        case 4:
+            return u32(where);
+        case 8:
             return u64(where);
         default:
             return std::nullopt;
-        }
-    };
-    auto typeBytes = [](uint32_t type) -> uint64_t {
-        switch (type) {
-        case 1:
-        case 6:
-            return 1;
-        case 3:
-        case 8:
-            return 2;
-        case 16:
-        case 17:
-            return 8;
-        default:
-            return 4;
         }
     };
     TiffDirectory d;
