@@ -365,3 +365,14 @@ bool RanOutOfData(wxBitmapType type, const WatchedMemoryStream& stream)
     }
 }
 
+
+LoggedErrorCount::LoggedErrorCount()
+    : previous_(wxLog::SetActiveTarget(&counter_)), wasLogging_(wxLog::EnableLogging(true))
+{
+}
+
+LoggedErrorCount::~LoggedErrorCount()
+{
+    wxLog::EnableLogging(wasLogging_);
+    wxLog::SetActiveTarget(previous_);
+}

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include "document/image_bytes.h"
@@ -51,7 +52,8 @@ std::optional<GifFrame> FirstGifFrame(const ImageBytes& b);
 bool GifCodesAreSafe(const ImageBytes& b, const GifFrame& frame);
 
 // Checks, once the image has been sized, that the data holds all its decoder
-// will read where that decoder would not notice it running short.
+// will read where that decoder would not notice it running short, or would
+// notice only after making the picture.
 bool HoldsWholeImage(wxBitmapType type, const ImageBytes& b);
 
 // A memory stream that notes how its reader met the end of the data.
@@ -69,3 +71,28 @@ protected:
 // Whether a decode that succeeded was completed with data of the decoder's
 // own making once the stream ran out.
 bool RanOutOfData(wxBitmapType type, const WatchedMemoryStream& stream);
+
+// libtiff reports a strip or tile it can't decode through the toolkit's log
+// and goes on with the next, leaving those rows blank. While one of these
+// lives, the errors logged on this thread are counted instead of shown.
+class LoggedErrorCount {
+public:
+    LoggedErrorCount();
+    ~LoggedErrorCount();
+    LoggedErrorCount(const LoggedErrorCount&) = delete;
+    LoggedErrorCount& operator=(const LoggedErrorCount&) = delete;
+
+    int Errors() const { return counter_.errors; }
+
+private:
+    struct Counter : wxLog {
+        int errors = 0;
+        void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+        {
+            errors += level <= wxLOG_Error;
+        }
+    };
+    Counter counter_;
+    wxLog* previous_;
+    bool wasLogging_;
+};

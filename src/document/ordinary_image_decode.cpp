@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "document/image_claims.h"
@@ -106,8 +107,12 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
             bytes = still.data();
         }
         WatchedMemoryStream stream(bytes, size);
+        std::optional<LoggedErrorCount> tiffErrors;
+        if (claim.type == wxBITMAP_TYPE_TIFF)
+            tiffErrors.emplace();
         if (image.LoadFile(stream, claim.type, -1)) {
-            if (jpegWalked || !RanOutOfData(claim.type, stream))
+            const bool blankStrips = tiffErrors && tiffErrors->Errors() != 0;
+            if (!blankStrips && (jpegWalked || !RanOutOfData(claim.type, stream)))
                 return ImageDecodeStatus::Ok;
             image = wxImage();
         }

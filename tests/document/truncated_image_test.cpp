@@ -520,3 +520,21 @@ TEST(TruncatedImages, TinyFilesClaimingHugePicturesAreRefusedFromTheirLength)
         EXPECT_EQ(result.error, kUnreadable) << name;
     }
 }
+
+// libtiff goes on past a strip it can't decode and leaves its rows blank.
+TEST(TruncatedImages, TiffStripsThatDontDecodeAreRefused)
+{
+    wxImage tall = FromIndices(Indices(256)).Scale(kWidth * 4, kHeight * 8);
+    tall.SetOption(wxIMAGE_OPTION_COMPRESSION, 8);  // deflate, in strips of a few rows
+    const std::vector<uint8_t> whole = Saved(tall, wxBITMAP_TYPE_TIFF);
+    ASSERT_FALSE(whole.empty());
+    std::vector<uint8_t> damaged = whole;
+    std::fill(damaged.begin() + damaged.size() / 3, damaged.begin() + damaged.size() / 3 + 16, 0xFF);
+    ScratchFolder dir;
+    WriteRaw(dir.File("whole.tif"), whole);
+    EXPECT_TRUE(LoadSpriteFile(dir.File("whole.tif"), {}).ok);
+    WriteRaw(dir.File("damaged.tif"), damaged);
+    const SpriteLoadResult result = LoadSpriteFile(dir.File("damaged.tif"), {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, kUnreadable);
+}
