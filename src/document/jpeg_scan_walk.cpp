@@ -407,7 +407,7 @@ bool ReadJpegSize(const ImageBytes& b, uint64_t& width, uint64_t& height)
     }
 }
 
-JpegScanWalk WalkJpegScans(const ImageBytes& b)
+JpegScanWalk WalkJpegScans(const ImageBytes& b, bool throughScans)
 {
     JpegScanWalk walk;
     if (!b.Has(0, 2) || b.data[0] != 0xFF || b.data[1] != 0xD8)
@@ -468,8 +468,12 @@ JpegScanWalk WalkJpegScans(const ImageBytes& b)
             }
             const int ss = b.data[seg + 1 + 2 * count], se = b.data[seg + 2 + 2 * count];
             const int ah = b.data[seg + 3 + 2 * count] >> 4, al = b.data[seg + 3 + 2 * count] & 15;
-            if (!scanned)
+            if (!scanned) {
                 walk.holdsAllCoefficients |= count < frame.components.size();
+                walk.layoutKnown = true;
+                if (!throughScans)
+                    return walk;
+            }
             scanned = true;
             if (frame.progressive) {
                 // Bands the decoder refuses to follow.

@@ -22,8 +22,12 @@ struct JpegScanWalk {
     bool holdsAllCoefficients = false;
     // Components' samples for each pixel (3 for 4:4:4 YCbCr, 1.5 for 4:2:0).
     double samplesPerPixel = 0;
+    bool layoutKnown = false;  // the two above were read (up to the first scan's header)
 };
 
 // The decoder stops at the first end marker; a file that ends after whole
-// scans but without its end marker is whole.
-JpegScanWalk WalkJpegScans(const ImageBytes& b);
+// scans but without its end marker is whole. Without `throughScans` only the
+// layout is read and the data is left Unknown: walking a progressive image
+// holds a bit for each of its coefficients, so it waits until the picture
+// has been paid for.
+JpegScanWalk WalkJpegScans(const ImageBytes& b, bool throughScans);

@@ -22,7 +22,7 @@ DecodeRate RateFor(const ImageClaim& claim, const uint8_t* data, size_t size, co
     case wxBITMAP_TYPE_PNG:
         return decode_rate::kPng;
     case wxBITMAP_TYPE_JPEG:
-        if (jpeg.data == JpegScanWalk::Data::Unknown)
+        if (!jpeg.layoutKnown)
             return decode_rate::kJpeg;
         if (!jpeg.holdsAllCoefficients)
             return decode_rate::kJpegOneScan;
@@ -62,7 +62,7 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
     const ImageBytes b{data, size};
     const bool jpegClaimed = std::any_of(claims.begin(), claims.end(),
                                          [](const ImageClaim& c) { return c.type == wxBITMAP_TYPE_JPEG; });
-    const JpegScanWalk jpeg = jpegClaimed ? WalkJpegScans(b) : JpegScanWalk{};
+    const JpegScanWalk jpegLayout = jpegClaimed ? WalkJpegScans(b, false) : JpegScanWalk{};
     // wxImage tries the handlers in turn and a failed one frees what it took
     // before the next starts, so the largest of them is what may be held.
     uint64_t peak = 0, kept = 0;
@@ -70,7 +70,7 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
         // wxImage, and decoders before it, compute width x height x 3 in int.
         if (claim.height != 0 && claim.width > uint64_t(INT_MAX) / 3 / claim.height)
             return ImageDecodeStatus::TooLarge;
-        const DecodeRate rate = RateFor(claim, data, size, jpeg);
+        const DecodeRate rate = RateFor(claim, data, size, jpegLayout);
         if (claim.area > UINT64_MAX / rate.peak)
             return ImageDecodeStatus::TooLarge;
         uint64_t claimPeak = claim.area * rate.peak;
@@ -82,6 +82,7 @@ ImageDecodeStatus DecodeOrdinaryImage(const uint8_t* data, size_t size, DecodeBu
     }
     if (!budget.ChargeBytes(peak, std::min(kept, peak)))
         return ImageDecodeStatus::TooLarge;
+    const JpegScanWalk jpeg = jpegClaimed ? WalkJpegScans(b, true) : JpegScanWalk{};
     std::vector<uint8_t> still;
     for (const ImageClaim& claim : claims) {
         // The JPEG decoder paints what a scan lacks grey, and so can't be

@@ -374,6 +374,30 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
     EXPECT_EQ(budget.Remaining(), DecodeBudget::kDefaultBytes - 5 * 3 * 4);
 }
 
+// Walking a progressive JPEG's scans holds a bit for each coefficient, so a
+// small file claiming a huge one is refused before its scans are walked.
+TEST(Loader, RefusesAHugeProgressiveJpegBeforeWalkingIt)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators abort on a failed allocation instead of failing it";
+#else
+    // Grey, 65535 x 65535, its first scan an AC band whose one code ends
+    // blocks by the 16384.
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC2, 0, 11, 8, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0x11, 0,
+                                 0xFF, 0xC4, 0, 20, 0x10, 1};
+    jpeg.resize(jpeg.size() + 15, 0);
+    const std::vector<uint8_t> rest = {0xE0, 0xFF, 0xDA, 0, 8, 1, 1, 0x00, 1, 63, 0};
+    jpeg.insert(jpeg.end(), rest.begin(), rest.end());
+    jpeg.resize(jpeg.size() + 64, 0);
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    EXPECT_TRUE(spritetest::InChildWithAddressSpaceLimit(size_t(64) << 20, [&] {
+        DecodeBudget budget;
+        wxImage image;
+        return DecodeOrdinaryImage(jpeg.data(), jpeg.size(), budget, image) == ImageDecodeStatus::TooLarge;
+    }));
+#endif
+}
+
 // Content that only a decoder whose size isn't read from the header would
 // take (animated cursors, XPM, IFF) is refused before any decoder runs, as
 // is a PNM header whose run of comment lines would overflow the stack.
