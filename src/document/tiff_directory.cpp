@@ -113,15 +113,11 @@ std::optional<TiffDirectory> ReadTiffDirectory(const ImageBytes& b)
         case 273:
         case 279:
         case 324:
-        case 325: {
-            std::vector<uint64_t>& list = tag == 273 || tag == 324 ? d.offsets : d.byteCounts;
-            if (!b.Has(values, size_t(std::min<uint64_t>(bytes, b.size))) || bytes > b.size)
-                break;  // a list that isn't in the file: the decoder refuses it
-            list.clear();
-            for (uint64_t k = 0; k < n; ++k)
-                list.push_back(*value(type, values + size_t(k * typeBytes(type))));
+        case 325:
+            if (bytes <= b.size && b.Has(values, size_t(bytes)))  // the decoder refuses a list that isn't there
+                (tag == 273 || tag == 324 ? d.offsets : d.byteCounts) =
+                    TiffList{b, little, values, n, unsigned(typeBytes(type))};
             break;
-        }
         default:
             break;
         }
@@ -131,12 +127,32 @@ std::optional<TiffDirectory> ReadTiffDirectory(const ImageBytes& b)
     return d;
 }
 
+uint64_t TiffList::operator[](uint64_t i) const
+{
+    const size_t where = at + size_t(i) * width;
+    switch (width) {
+    case 1:
+        return bytes.data[where];
+    case 2:
+        return little ? bytes.Le16(where) : bytes.Be16(where);
+    case 4:
+        return little ? bytes.Le32(where) : bytes.Be32(where);
+    default: {
+        const uint64_t low = little ? bytes.Le32(where) : bytes.Be32(where + 4);
+        const uint64_t high = little ? bytes.Le32(where + 4) : bytes.Be32(where);
+        return high << 32 | low;
+    }
+    }
+}
+
 bool TiffDataIsInFile(const TiffDirectory& d, uint64_t fileSize)
 {
-    const size_t n = std::min(d.offsets.size(), d.byteCounts.size());
-    for (size_t i = 0; i < n; ++i)
-        if (d.byteCounts[i] > fileSize || d.offsets[i] > fileSize - d.byteCounts[i])
+    const uint64_t n = std::min(d.offsets.count, d.byteCounts.count);
+    for (uint64_t i = 0; i < n; ++i) {
+        const uint64_t offset = d.offsets[i], count = d.byteCounts[i];
+        if (count > fileSize || offset > fileSize - count)
             return false;
+    }
     return true;
 }
 
@@ -147,8 +163,9 @@ uint64_t TiffStripBufferBytes(const TiffDirectory& d)
     const uint64_t across = d.tileWidth ? d.tileWidth : d.width;
     const uint64_t rows = d.tileWidth ? d.tileHeight : std::min(std::max<uint64_t>(d.rowsPerStrip, 1), d.height);
     const uint64_t rowBytes = SaturatingAdd(SaturatingMul(SaturatingMul(across, samples), d.bitsPerSample), 7) / 8;
-    uint64_t held = SaturatingMul(SaturatingMul(rowBytes, rows), planes);
-    if (d.compression != 1 && !d.byteCounts.empty())
-        held = SaturatingAdd(held, *std::max_element(d.byteCounts.begin(), d.byteCounts.end()));
-    return held;
+    const uint64_t held = SaturatingMul(SaturatingMul(rowBytes, rows), planes);
+    uint64_t largestCoded = 0;
+    for (uint64_t i = 0; d.compression != 1 && i < d.byteCounts.count; ++i)
+        largestCoded = std::max(largestCoded, d.byteCounts[i]);
+    return SaturatingAdd(held, largestCoded);
 }

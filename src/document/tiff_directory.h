@@ -2,9 +2,20 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "document/image_bytes.h"
+
+// A list of integers in the file, read where it lies (a file may give more
+// entries than it has bytes to spare).
+struct TiffList {
+    ImageBytes bytes{nullptr, 0};
+    bool little = true;
+    size_t at = 0;
+    uint64_t count = 0;   // 0 when the file gives none
+    unsigned width = 0;   // bytes a value
+
+    uint64_t operator[](uint64_t i) const;
+};
 
 // The first image directory of a TIFF (classic or BigTIFF), the one the
 // toolkit decodes: its size and where its strips or tiles lie.
@@ -18,8 +29,8 @@ struct TiffDirectory {
     uint64_t rowsPerStrip = UINT32_MAX;
     uint64_t tileWidth = 0;  // 0: in strips
     uint64_t tileHeight = 0;
-    std::vector<uint64_t> offsets;     // of the strips or tiles
-    std::vector<uint64_t> byteCounts;  // empty when the file gives none
+    TiffList offsets;  // of the strips or tiles
+    TiffList byteCounts;
 };
 
 // Nothing when the header isn't a TIFF's, or the size is missing or of a
