@@ -8,7 +8,8 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "document/image_header_size.h"
+#include "document/image_claims.h"
+#include "document/ordinary_image_decode.h"
 #include "support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

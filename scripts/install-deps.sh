@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(libwxgtk3.2-dev libgtk-3-dev cmake ninja-build g++ pkg-config make)
 case "${1:-run}" in
   run) ;;
-  test) packages+=(libgtest-dev xvfb xauth xdotool openbox qemu-user desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin) ;;
+  test) packages+=(libgtest-dev xvfb xauth xdotool openbox qemu-user desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin valgrind) ;;
   bench) packages+=(libbenchmark-dev xvfb xauth libgtest-dev) ;;
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   *) echo "unknown package set: $1" >&2; exit 2 ;;

@@ -13,7 +13,7 @@
 #include "document/byte_buffer.h"
 #include "document/file_messages.h"
 #include "document/frame_allocation.h"
-#include "document/image_header_size.h"
+#include "document/image_claims.h"
 #include "document/pixel16.h"
 
 namespace {

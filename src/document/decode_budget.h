@@ -26,8 +26,14 @@ inline constexpr DecodeRate kBmp{7, 4};
 inline constexpr DecodeRate kGif{7, 4};
 inline constexpr DecodeRate kPcx{7, 4};
 inline constexpr DecodeRate kPnm{7, 4};
-// libjpeg keeps 2 bytes a coefficient for each of up to 4 components of a
-// progressive or multi-scan JPEG beside the RGB image (YCbCr measured 9.0).
+// libjpeg decodes a single-scan JPEG a row of blocks at a time into the RGB
+// image (3), which then gets its copy with alpha (4): measured 7.0.
+inline constexpr DecodeRate kJpegOneScan{7, 4};
+// A progressive or multi-scan JPEG keeps 2 bytes a coefficient for every
+// sample of each component beside the RGB image (4:4:4 YCbCr measured 9.0).
+inline constexpr uint64_t kJpegCoefficientBytes = 2;
+inline constexpr uint64_t kJpegBesidesCoefficients = 3;
+// One whose scans aren't followed: up to 4 full components.
 inline constexpr DecodeRate kJpeg{11, 4};
 // libtiff's RGBA raster (4) beside the RGB image and its alpha (4).
 inline constexpr DecodeRate kTiff{8, 4};

@@ -10,7 +10,7 @@
 #include "document/file_messages.h"
 #include "document/frame_allocation.h"
 #include "document/frame_budget.h"
-#include "document/image_header_size.h"
+#include "document/image_claims.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "document/file_io.h"
 #include "document/file_messages.h"
 #include "document/frame_allocation.h"
-#include "document/image_header_size.h"
+#include "document/ordinary_image_decode.h"
 #include "document/sprite_formats.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -129,5 +130,45 @@ inline unsigned char* UntouchedPixels(size_t bytes)
     return p == MAP_FAILED ? nullptr : static_cast<unsigned char*>(p);
 }
 
-}  // namespace spritetest
+// A little-endian TIFF stored uncompressed, its directory before its data:
+// strips of `rowsPerStrip` rows whose offsets and byte counts say where the
+// whole picture lies, followed by `data` (shorter for a cut file).
+inline std::vector<uint8_t> TiffFile(uint32_t w, uint32_t h, uint16_t samples, uint16_t bits, uint32_t rowsPerStrip,
+                                     const std::vector<uint8_t>& data)
+{
+    const uint32_t strips = (h + rowsPerStrip - 1) / rowsPerStrip;
+    const uint64_t rowBytes = (uint64_t(w) * samples * bits + 7) / 8;
+    const uint16_t entries = samples == 4 ? 11 : 10;
+    const uint32_t bitsAt = 8 + 2 + 12 * entries + 4, offsetsAt = bitsAt + 2 * samples;
+    const uint32_t countsAt = offsetsAt + 4 * strips, dataAt = countsAt + 4 * strips;
+    auto stripBytes = [&](uint32_t i) { return uint32_t(std::min<uint64_t>(rowsPerStrip, h - i * rowsPerStrip) * rowBytes); };
+    Bytes b;
+    b.Raw({'I', 'I', 42, 0}).U32(8).U16(entries);
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        b.U16(tag).U16(type).U32(count).U32(value);
+    };
+    entry(256, 4, 1, w);
+    entry(257, 4, 1, h);
+    entry(258, 3, samples, samples > 2 ? bitsAt : bits);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, samples >= 3 ? 2 : 1);
+    entry(273, 4, strips, strips > 1 ? offsetsAt : dataAt);
+    entry(277, 3, 1, samples);
+    entry(278, 4, 1, rowsPerStrip);
+    entry(279, 4, strips, strips > 1 ? countsAt : stripBytes(0));
+    entry(284, 3, 1, 1);
+    if (samples == 4)
+        entry(338, 3, 1, 2);  // unassociated alpha
+    b.U32(0);
+    for (uint16_t i = 0; i < samples; ++i)
+        b.U16(bits);
+    uint32_t offset = dataAt;
+    for (uint32_t i = 0; i < strips; ++i, offset += stripBytes(i - 1))
+        b.U32(offset);
+    for (uint32_t i = 0; i < strips; ++i)
+        b.U32(stripBytes(i));
+    b.b.resize(dataAt, 0);
+    return b.Raw(data).b;
+}
 
+}  // namespace spritetest

@@ -9,7 +9,8 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "document/image_header_size.h"
+#include "document/image_claims.h"
+#include "document/ordinary_image_decode.h"
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 #include "document/sprite_formats.h"
@@ -18,6 +19,7 @@
 #include "support/test_files.h"
 
 using spritetest::Bytes;
+using spritetest::TiffFile;
 
 namespace {
 
@@ -298,12 +300,53 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
         b[25] = colour;
         return b;
     };
+    // A JPEG's frame header given another size; its scans then run short.
+    auto resizedJpeg = [](std::vector<uint8_t> b, uint16_t w, uint16_t h) {
+        for (size_t at = 2; at + 9 <= b.size(); at += 2 + (size_t(b[at + 2]) << 8 | b[at + 3]))
+            if (b[at + 1] == 0xC0 || b[at + 1] == 0xC2) {
+                b[at + 5] = uint8_t(h >> 8);
+                b[at + 6] = uint8_t(h);
+                b[at + 7] = uint8_t(w >> 8);
+                b[at + 8] = uint8_t(w);
+                break;
+            }
+        return b;
+    };
+    auto fixture = [](const char* name) {
+        std::ifstream in(std::string(QUORVEL_TEST_DATA "/") + name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<uint8_t> baseline = [] {
+        wxMemoryOutputStream out;
+        Picture(false).SaveFile(out, wxBITMAP_TYPE_JPEG);
+        std::vector<uint8_t> bytes(out.GetLength());
+        out.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    }();
+    const std::vector<uint8_t> progressive420 = fixture("progressive_420_restarts.jpg");
+    const std::vector<uint8_t> progressive444 = fixture("progressive_444.jpg");
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
         bool tooLarge;
     };
     const Case cases[] = {
+        // A single-scan JPEG 7 bytes a pixel (a 101.8 megapixel camera
+        // picture fits); a progressive one 3 and 2 for each component's
+        // sample, at least 7.
+        {"11648 x 8736 baseline JPEG", resizedJpeg(baseline, 11648, 8736), false},
+        {"12380 x 12380 baseline JPEG", resizedJpeg(baseline, 12380, 12380), false},
+        {"12400 x 12400 baseline JPEG", resizedJpeg(baseline, 12400, 12400), true},
+        {"12380 x 12380 progressive 4:2:0 JPEG", resizedJpeg(progressive420, 12380, 12380), false},
+        {"12400 x 12400 progressive 4:2:0 JPEG", resizedJpeg(progressive420, 12400, 12400), true},
+        {"10900 x 10900 progressive 4:4:4 JPEG", resizedJpeg(progressive444, 10900, 10900), false},
+        {"11000 x 11000 progressive 4:4:4 JPEG", resizedJpeg(progressive444, 11000, 11000), true},
+        // A TIFF 8 bytes a pixel, and the decoder's strip buffer beside them:
+        // RGBA in one strip 4 more, in strips of 64 rows next to nothing.
+        {"11500 x 11500 RGBA TIFF, 64-row strips", TiffFile(11500, 11500, 4, 8, 64, {}), false},
+        {"11500 x 11500 RGBA TIFF, one strip", TiffFile(11500, 11500, 4, 8, 11500, {}), true},
+        {"11000 x 11000 RGBA16 TIFF, one strip", TiffFile(11000, 11000, 4, 16, 11000, {}), true},
+        {"8000 x 8000 RGBA16 TIFF, one strip", TiffFile(8000, 8000, 4, 16, 8000, {}), false},
         // 2^28 pixels fitted the old 4 bytes a pixel; wx holds 7 or 8.
         {"16384 x 16384 one-bit PNG", png(16384, 16384, 1, 0), true},
         {"11500 x 11500 PNG", png(11500, 11500, 8, 6), false},
@@ -331,6 +374,30 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
     wxImage image;
     ASSERT_EQ(DecodeOrdinaryImage(bytes.data(), bytes.size(), budget, image), ImageDecodeStatus::Ok);
     EXPECT_EQ(budget.Remaining(), DecodeBudget::kDefaultBytes - 5 * 3 * 4);
+}
+
+// Walking a progressive JPEG's scans holds a bit for each coefficient, so a
+// small file claiming a huge one is refused before its scans are walked.
+TEST(Loader, RefusesAHugeProgressiveJpegBeforeWalkingIt)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators abort on a failed allocation instead of failing it";
+#else
+    // Grey, 65535 x 65535, its first scan an AC band whose one code ends
+    // blocks by the 16384.
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC2, 0, 11, 8, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0x11, 0,
+                                 0xFF, 0xC4, 0, 20, 0x10, 1};
+    jpeg.resize(jpeg.size() + 15, 0);
+    const std::vector<uint8_t> rest = {0xE0, 0xFF, 0xDA, 0, 8, 1, 1, 0x00, 1, 63, 0};
+    jpeg.insert(jpeg.end(), rest.begin(), rest.end());
+    jpeg.resize(jpeg.size() + 64, 0);
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    EXPECT_TRUE(spritetest::InChildWithAddressSpaceLimit(size_t(64) << 20, [&] {
+        DecodeBudget budget;
+        wxImage image;
+        return DecodeOrdinaryImage(jpeg.data(), jpeg.size(), budget, image) == ImageDecodeStatus::TooLarge;
+    }));
+#endif
 }
 
 // Content that only a decoder whose size isn't read from the header would
@@ -379,11 +446,14 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
         b.resize(b.size() + 4096, 0xC1);  // rows enough for every case
         return b;
     };
+    // Lines of 6 bytes for a width of 10757, its rows otherwise whole: only
+    // the line check keeps it from the decoder. Its fuzz seed twin is
+    // replayed under valgrind, which sees the toolkit's over-read.
     std::vector<uint8_t> shortRows;
     {
         std::ifstream fixture(QUORVEL_TEST_DATA "/pcx_short_rows.pcx", std::ios::binary);
         shortRows.assign(std::istreambuf_iterator<char>(fixture), {});
-        ASSERT_EQ(shortRows.size(), 131u);
+        ASSERT_EQ(shortRows.size(), 182u);
     }
     std::string comments;
     for (int i = 0; i < 100000; ++i)

@@ -12,11 +12,13 @@
 
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
+#include "document/image_decoder_guards.h"
 #include "document/sprite_loader.h"
 #include "support/test_files.h"
 
 using spritetest::Bytes;
 using spritetest::SameFrame;
+using spritetest::TiffFile;
 
 namespace {
 
@@ -211,6 +213,8 @@ std::vector<Sample> WholeSamples()
         {"photo.dib", Saved(photo, wxBITMAP_TYPE_BMP), photo},
         {"photo.png", Saved(photo, wxBITMAP_TYPE_PNG), photo},
         {"photo.tif", Saved(photo, wxBITMAP_TYPE_TIFF), photo},
+        {"raw.tif", TiffFile(kWidth, kHeight, 3, 8, 4, {photo.GetData(), photo.GetData() + 3 * kWidth * kHeight}),
+         photo},
         {"photo.jpg", Saved(photo, wxBITMAP_TYPE_JPEG), wxImage()},
         {"icon.ico", Saved(flat, wxBITMAP_TYPE_ICO), wxImage()},
         {"pointer.cur", Saved(flat, wxBITMAP_TYPE_CUR), wxImage()},
@@ -251,7 +255,7 @@ TEST(TruncatedImages, CutFilesAreRefusedInEveryFormat)
             cuts.push_back(sample.bytes.size() * k / 16);
         const std::string name = sample.name;
         if (name.find(".pcx") != std::string::npos || name.find(".tga") != std::string::npos ||
-            name.find(".ppm") != std::string::npos || name == "grey.pgm" || name == "photo.jpg")
+            name.find(".ppm") != std::string::npos || name == "grey.pgm" || name == "raw.tif")
             cuts.push_back(sample.bytes.size() - 1);
         for (const size_t cut : cuts) {
             WriteRaw(dir.File(sample.name), std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + cut));
@@ -313,4 +317,220 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
     const SpriteLoadResult clear = LoadSpriteFile(dir.File("clear.gif"), {});
     ASSERT_TRUE(clear.ok);
     EXPECT_EQ(clear.frames[0].GetAlpha(0, 0), 0);
+}
+
+namespace {
+
+// Where each scan of a JPEG starts (its marker).
+std::vector<size_t> ScanStarts(const std::vector<uint8_t>& jpeg)
+{
+    std::vector<size_t> starts;
+    for (size_t at = 2; at + 4 <= jpeg.size();) {
+        if (jpeg[at] != 0xFF || jpeg[at + 1] == 0x00 || jpeg[at + 1] == 0xFF || (jpeg[at + 1] & 0xF8) == 0xD0) {
+            ++at;  // coded data, stuffed bytes, fill and restart markers
+            continue;
+        }
+        if (jpeg[at + 1] == 0xD9)
+            break;
+        if (jpeg[at + 1] == 0xDA)
+            starts.push_back(at);
+        at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    }
+    return starts;
+}
+
+std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vector<uint8_t> then = {})
+{
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + to);
+    cut.insert(cut.end(), then.begin(), then.end());
+    return cut;
+}
+
+std::vector<uint8_t> ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(QUORVEL_TEST_DATA "/") + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// The decoder paints whatever a scan lacks grey once its data stops at a
+// marker (or at the end of the file, where it makes one up); an end marker
+// missing after whole scans loses nothing. The progressive files (libjpeg's
+// encoder, its usual script of ten scans; one with restart markers every two
+// blocks) refine what their first scans began in later ones.
+TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
+{
+    const wxImage photo = FromIndices(Indices(256));
+    const std::pair<const char*, std::vector<uint8_t>> files[] = {
+        {"colour", Saved(photo, wxBITMAP_TYPE_JPEG)},
+        {"grey", Saved(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG)},
+        {"progressive 4:2:0", ReadFixture("progressive_420_restarts.jpg")},
+        {"progressive 4:4:4", ReadFixture("progressive_444.jpg")},
+    };
+    ScratchFolder dir;
+    for (const auto& [kind, whole] : files) {
+        SCOPED_TRACE(kind);
+        const std::vector<size_t> scans = ScanStarts(whole);
+        ASSERT_FALSE(scans.empty());
+        const size_t scan = scans[0] + 2 + (size_t(whole[scans[0] + 2]) << 8 | whole[scans[0] + 3]);
+        const size_t end = whole.size() - 2;
+        ASSERT_EQ(whole[end], 0xFF);
+        ASSERT_EQ(whole[end + 1], 0xD9);
+        WriteRaw(dir.File("whole.jpg"), whole);
+        const SpriteLoadResult reference = LoadSpriteFile(dir.File("whole.jpg"), {});
+        ASSERT_TRUE(reference.ok) << reference.error;
+
+        // A 9000 x 9000 claim over the same few blocks.
+        std::vector<uint8_t> claims = whole;
+        for (size_t at = 2; at + 9 <= claims.size(); at += 2 + (size_t(claims[at + 2]) << 8 | claims[at + 3]))
+            if (claims[at + 1] == 0xC0 || claims[at + 1] == 0xC2) {
+                claims[at + 5] = claims[at + 7] = 9000 >> 8;
+                claims[at + 6] = claims[at + 8] = 9000 & 0xFF;
+                break;
+            }
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> refused = {
+            {"quarter with end marker", Cut(whole, scan + (end - scan) / 4, {0xFF, 0xD9})},
+            {"half with end marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xD9})},
+            {"half before another marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xFE, 0, 2, 0xFF, 0xD9})},
+            {"three quarters, no marker", Cut(whole, scan + 3 * (end - scan) / 4)},
+            {"header alone with end marker", Cut(whole, scan, {0xFF, 0xD9})},
+            {"claims 9000 x 9000", claims},
+        };
+        for (size_t i = 1; i < scans.size(); ++i)
+            refused.emplace_back("whole scans up to scan " + std::to_string(i), Cut(whole, scans[i], {0xFF, 0xD9}));
+        for (const auto& [what, bytes] : refused) {
+            WriteRaw(dir.File("cut.jpg"), bytes);
+            const SpriteLoadResult result = LoadSpriteFile(dir.File("cut.jpg"), {});
+            EXPECT_FALSE(result.ok) << what;
+            EXPECT_EQ(result.error, kUnreadable) << what;
+        }
+        const std::pair<std::string, std::vector<uint8_t>> opened[] = {
+            {"without its end marker", Cut(whole, end)},
+            {"without the marker's last byte", Cut(whole, end + 1)},
+            {"with bytes after the end marker", Cut(whole, whole.size(), {1, 2, 3})},
+        };
+        for (const auto& [what, bytes] : opened) {
+            WriteRaw(dir.File("open.jpg"), bytes);
+            const SpriteLoadResult result = LoadSpriteFile(dir.File("open.jpg"), {});
+            ASSERT_TRUE(result.ok) << what << ": " << result.error;
+            EXPECT_TRUE(SameFrame(result.frames[0], reference.frames[0])) << what;
+        }
+    }
+}
+
+namespace {
+
+// A PNM of kWidth x kHeight samples up to `maximum`, 16-bit big-endian when
+// binary, and the 8-bit picture it stands for (each sample rounded).
+std::pair<std::vector<uint8_t>, wxImage> WidePnm(char kind, uint32_t maximum)
+{
+    const bool binary = kind == '5' || kind == '6';
+    const int channels = kind == '3' || kind == '6' ? 3 : 1;
+    std::string text = std::string("P") + kind + "\n# wide\n" + std::to_string(kWidth) + " " +
+                       std::to_string(kHeight) + "\n" + std::to_string(maximum) + "\n";
+    wxImage expected(kWidth, kHeight, false);
+    std::mt19937 rng(11);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        uint8_t rgb[3];
+        for (int c = 0; c < channels; ++c) {
+            const uint32_t v = i < 4 ? (i == 0 ? 0 : i == 1 ? maximum : i == 2 ? maximum / 2 : 1) : rng() % (maximum + 1);
+            rgb[c] = uint8_t((v * 255 + maximum / 2) / maximum);
+            if (binary)
+                text += {char(v >> 8), char(v & 0xFF)};
+            else
+                text += std::to_string(v) + (c + 1 == channels ? "\n" : " ");
+        }
+        for (int c = 0; c < 3; ++c)
+            expected.GetData()[3 * i + c] = rgb[channels == 3 ? c : 0];
+    }
+    return {Text(text), expected};
+}
+
+}  // namespace
+
+// Samples above 8 bits are scaled to 8, rounded; the toolkit would read each
+// binary one as two bytes' worth of black.
+TEST(TruncatedImages, WidePnmSamplesAreScaledToEightBits)
+{
+    ScratchFolder dir;
+    const std::pair<char, uint32_t> kinds[] = {{'6', 65535}, {'5', 65535}, {'6', 1000}, {'3', 65535}, {'2', 4095}};
+    for (const auto& [kind, maximum] : kinds) {
+        SCOPED_TRACE(std::string("P") + kind + " up to " + std::to_string(maximum));
+        const auto [bytes, expected] = WidePnm(kind, maximum);
+        WriteRaw(dir.File("wide.pnm"), bytes);
+        const SpriteLoadResult result = LoadSpriteFile(dir.File("wide.pnm"), {});
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(SameFrame(result.frames[0], expected));
+
+        // Binary ones cut by a byte, and to the length 8-bit samples would
+        // need; text ones in half (they may end inside their last number).
+        const bool binary = kind == '5' || kind == '6';
+        const size_t samplesAt = std::string(bytes.begin(), bytes.end()).find(std::to_string(maximum) + "\n") +
+                                 std::to_string(maximum).size() + 1;
+        const std::vector<size_t> cuts =
+            binary ? std::vector<size_t>{bytes.size() - 1, samplesAt + (bytes.size() - samplesAt) / 2}
+                   : std::vector<size_t>{bytes.size() / 2};
+        for (const size_t cut : cuts) {
+            WriteRaw(dir.File("cut.pnm"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
+            const SpriteLoadResult cutResult = LoadSpriteFile(dir.File("cut.pnm"), {});
+            EXPECT_FALSE(cutResult.ok) << "cut to " << cut;
+            EXPECT_EQ(cutResult.error, kUnreadable) << "cut to " << cut;
+        }
+    }
+}
+
+// Tiny files whose headers claim huge pictures: each decoder would make the
+// picture before finding the data short, so they are refused from what the
+// file's length allows (text samples take two bytes, an RLE packet at most
+// 128 pixels) before any decoder runs.
+TEST(TruncatedImages, TinyFilesClaimingHugePicturesAreRefusedFromTheirLength)
+{
+    auto tga = [](uint8_t type) {
+        return Bytes().Raw({0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0}).U16(11000).U16(11000).Raw({24, 0x20, 0xFF, 1, 2, 3})
+            .b;
+    };
+    std::vector<uint8_t> rawPcx = PcxHeader(false, 3, 11000);
+    rawPcx[8] = rawPcx[10] = uint8_t(10999 & 0xFF);
+    rawPcx[9] = rawPcx[11] = uint8_t(10999 >> 8);
+    rawPcx.resize(rawPcx.size() + 100, 0);
+    std::vector<uint8_t> bmp =
+        Bytes().Raw({'B', 'M'}).U32(154).U32(0).U32(54).U32(40).U32(11000).U32(11000).U16(1).U16(24).U32(0).U32(0)
+            .U32(0).U32(0).U32(0).U32(0).b;
+    bmp.resize(154, 0);
+    const std::tuple<const char*, wxBitmapType, std::vector<uint8_t>> cases[] = {
+        {"rle.tga", wxBITMAP_TYPE_TGA, tga(10)},
+        {"raw.tga", wxBITMAP_TYPE_TGA, tga(2)},
+        {"text.ppm", wxBITMAP_TYPE_PNM, Text("P3\n8000 8000\n255\n1 2 3\n")},
+        {"text.pgm", wxBITMAP_TYPE_PNM, Text("P2\n8000 8000\n255\n1 2 3\n")},
+        {"raw.pcx", wxBITMAP_TYPE_PCX, rawPcx},
+        {"strips_past_end.tif", wxBITMAP_TYPE_TIFF, TiffFile(11000, 11000, 3, 8, 64, std::vector<uint8_t>(100))},
+        {"photo.dib", wxBITMAP_TYPE_BMP, bmp},
+    };
+    ScratchFolder dir;
+    for (const auto& [name, type, bytes] : cases) {
+        EXPECT_FALSE(HoldsWholeImage(type, ImageBytes{bytes.data(), bytes.size()})) << name;
+        WriteRaw(dir.File(name), bytes);
+        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.error, kUnreadable) << name;
+    }
+}
+
+// libtiff goes on past a strip it can't decode and leaves its rows blank.
+TEST(TruncatedImages, TiffStripsThatDontDecodeAreRefused)
+{
+    wxImage tall = FromIndices(Indices(256)).Scale(kWidth * 4, kHeight * 8);
+    tall.SetOption(wxIMAGE_OPTION_COMPRESSION, 8);  // deflate, in strips of a few rows
+    const std::vector<uint8_t> whole = Saved(tall, wxBITMAP_TYPE_TIFF);
+    ASSERT_FALSE(whole.empty());
+    std::vector<uint8_t> damaged = whole;
+    std::fill(damaged.begin() + damaged.size() / 3, damaged.begin() + damaged.size() / 3 + 16, 0xFF);
+    ScratchFolder dir;
+    WriteRaw(dir.File("whole.tif"), whole);
+    EXPECT_TRUE(LoadSpriteFile(dir.File("whole.tif"), {}).ok);
+    WriteRaw(dir.File("damaged.tif"), damaged);
+    const SpriteLoadResult result = LoadSpriteFile(dir.File("damaged.tif"), {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, kUnreadable);
 }
