@@ -28,6 +28,7 @@
 #include <wx/init.h>
 
 #include "document/sprite_loader.h"
+#include "support/goal_reporter.h"
 #include "views/theme_palette.h"
 
 extern char** environ;
@@ -267,6 +268,7 @@ int main(int argc, char** argv)
     if (failed) {
         std::printf("start-up bench FAILED: a run did not finish (load %.3f, one %.3f, big %.3f s)\n",
                     loadAlone.back(), oneStart.back(), bigStart.back());
+        GoalReporter::NotMeasured("start with the 10,000-frame S16");
         return 1;
     }
     const double load = Median(loadAlone), small = Median(oneStart), large = Median(bigStart);
@@ -277,7 +279,7 @@ int main(int argc, char** argv)
     std::printf("  start with the 10,000-frame S16:                             %.3f (title at %.3f)\n", large,
                 Median(bigTitled));
     std::printf("  bound (load alone + one-frame start):                        %.3f\n", bound);
-    std::printf("  ratio %.2fx, goal within %.1fx: %s\n", large / bound, kGoal,
-                large <= kGoal * bound ? "met" : "NOT met");
+    GoalReporter::Within("start with the 10,000-frame S16", large / bound, "x",
+                         "the load alone plus a one-frame start", kGoal);
     return 0;
 }
