@@ -149,19 +149,21 @@ std::vector<uint8_t> Blk32Of(const std::vector<uint8_t>& png)
     return out;
 }
 
-// One side x side C16 frame whose every line points at one shared line of
-// opaque colour runs: a real frame from a file of 16-bit line offsets.
-std::vector<uint8_t> SharedLineC16(uint16_t side)
+// A C16 of count side x side frames whose every line points at one shared
+// line of opaque colour runs: real frames from a file of 16-bit line offsets.
+std::vector<uint8_t> SharedLineC16Frames(uint32_t count, uint16_t side)
 {
     std::vector<uint8_t> out;
     AppendU32(out, 3);
-    AppendU16(out, 1);
-    const uint32_t line = 6 + 8 + 4 * uint32_t(side - 1);
-    AppendU32(out, line);
-    AppendU16(out, side);
-    AppendU16(out, side);
-    for (int y = 1; y < side; ++y)
+    AppendU16(out, uint16_t(count));
+    const uint32_t line = 6 + count * (8 + 4 * uint32_t(side - 1));
+    for (uint32_t f = 0; f < count; ++f) {
         AppendU32(out, line);
+        AppendU16(out, side);
+        AppendU16(out, side);
+        for (int y = 1; y < side; ++y)
+            AppendU32(out, line);
+    }
     AppendU16(out, uint16_t(side << 1 | 1));
     for (uint32_t x = 0; x < side; ++x)
         AppendU16(out, uint16_t(0x0821 + x));
@@ -308,27 +310,6 @@ std::vector<uint8_t> OverlappingS16(uint32_t count, uint16_t side)
     }
     for (uint32_t i = 0; i < uint32_t(side) * side; ++i)
         AppendU16(out, uint16_t(0x0821 + i));
-    return out;
-}
-
-// A C16 of count frames of side x side whose every line is one shared line.
-std::vector<uint8_t> SharedLineC16Frames(uint32_t count, uint16_t side)
-{
-    std::vector<uint8_t> out;
-    AppendU32(out, 3);
-    AppendU16(out, uint16_t(count));
-    const uint32_t line = 6 + count * (8 + 4 * uint32_t(side - 1));
-    for (uint32_t f = 0; f < count; ++f) {
-        AppendU32(out, line);
-        AppendU16(out, side);
-        AppendU16(out, side);
-        for (int y = 1; y < side; ++y)
-            AppendU32(out, line);
-    }
-    AppendU16(out, uint16_t(side << 1 | 1));
-    for (uint32_t x = 0; x < side; ++x)
-        AppendU16(out, uint16_t(0x0821 + x));
-    AppendU16(out, 0);
     return out;
 }
 
@@ -512,7 +493,7 @@ int main()
     WriteFile(at("hostile.png"), hostilePng);
     WriteFile(at("hostile.s32"), S32Of(hostilePng, 1));
     WriteFile(at("hostile.blk32"), Blk32Of(hostilePng));
-    WriteFile(at("shared_line.c16"), SharedLineC16(16383));
+    WriteFile(at("shared_line.c16"), SharedLineC16Frames(1, 16383));
     WriteFile(at("many_colours_4000.ico"), ManyColourIcon(4000));
     WriteFile(at("many_colours_3000.ico"), ManyColourIcon(3000));
     WriteFile(at("near_limit_11500.png"), RgbaPng(11500));

@@ -75,6 +75,7 @@ struct MappingSlot {
 
 MappingSlot g_mappings[kMappingSlots];
 struct sigaction g_previousBusAction;
+uintptr_t g_pageSize = 4096;
 
 void OnBusError(int signal, siginfo_t* info, void* context)
 {
@@ -84,7 +85,8 @@ void OnBusError(int signal, siginfo_t* info, void* context)
         const size_t length = slot.length.load(std::memory_order_acquire);
         if (begin <= 1 || at < begin || at - begin >= length)
             continue;
-        const uintptr_t page = at & ~uintptr_t(sysconf(_SC_PAGESIZE) - 1);
+        // mmap is a plain system call here, safe in a handler.
+        const uintptr_t page = at & ~(g_pageSize - 1);
         void* zeros = mmap(reinterpret_cast<void*>(page), begin + length - page, PROT_READ,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros == MAP_FAILED)
@@ -109,6 +111,7 @@ void OnBusError(int signal, siginfo_t* info, void* context)
 bool InstallBusErrorHandler()
 {
     static const bool installed = [] {
+        g_pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
         struct sigaction action = {};
         action.sa_sigaction = OnBusError;
         action.sa_flags = SA_SIGINFO | SA_NODEFER;
@@ -135,6 +138,7 @@ bool MapFile(int fd, size_t size, WholeFile& file)
         slot.cut.store(false, std::memory_order_relaxed);
         slot.length.store(size, std::memory_order_release);
         slot.begin.store(reinterpret_cast<uintptr_t>(bytes), std::memory_order_release);
+        // Read front to back: the page cache may let these pages go first.
         madvise(bytes, size, MADV_SEQUENTIAL);
         file.data = std::unique_ptr<const uint8_t[], FileBytesRelease>(static_cast<const uint8_t*>(bytes),
                                                                        FileBytesRelease{size, i});
@@ -162,7 +166,7 @@ void FileBytesRelease::operator()(const uint8_t* bytes) const
 bool WholeFile::Intact() const
 {
     const FileBytesRelease& release = data.get_deleter();
-    return release.mapped == 0 || !g_mappings[release.slot].cut.load(std::memory_order_acquire);
+    return !data || release.mapped == 0 || !g_mappings[release.slot].cut.load(std::memory_order_acquire);
 }
 
 FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file)
