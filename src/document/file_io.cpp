@@ -63,6 +63,8 @@ bool ReadFully(int fd, uint8_t* buffer, size_t count)
 // mapping (another program truncating it while we decode) raises SIGBUS on
 // the first page past the cut. The handler maps zeros over the rest and
 // marks the read, so the load fails cleanly instead of the program dying.
+// A write in place shows through a mapping as well: the file's change time
+// tells, and such a read is no more intact than a cut one.
 // Small files are copied: they cost little to read and can't be cut under us.
 constexpr size_t kMapAtLeast = size_t(256) << 10;
 constexpr int kMappingSlots = 64;
@@ -71,6 +73,9 @@ struct MappingSlot {
     std::atomic<uintptr_t> begin{0};
     std::atomic<size_t> length{0};
     std::atomic<bool> cut{false};
+    // The file stays open so a write in place is seen by its change time.
+    int fd = -1;
+    struct timespec changed {};
 };
 
 MappingSlot g_mappings[kMappingSlots];
@@ -123,7 +128,7 @@ bool InstallBusErrorHandler()
 
 // Maps the file read-only; false when it can't be (no free slot, a file
 // system that doesn't map), and the caller copies it instead.
-bool MapFile(int fd, size_t size, WholeFile& file)
+bool MapFile(int fd, const struct stat& st, size_t size, WholeFile& file)
 {
     if (!InstallBusErrorHandler())
         return false;
@@ -136,6 +141,8 @@ bool MapFile(int fd, size_t size, WholeFile& file)
         if (!slot.begin.compare_exchange_strong(free, 1, std::memory_order_acq_rel))
             continue;  // taken (1 marks a slot being filled)
         slot.cut.store(false, std::memory_order_relaxed);
+        slot.fd = dup(fd);
+        slot.changed = st.st_ctim;
         slot.length.store(size, std::memory_order_release);
         slot.begin.store(reinterpret_cast<uintptr_t>(bytes), std::memory_order_release);
         // Read front to back: the page cache may let these pages go first.
@@ -160,13 +167,22 @@ void FileBytesRelease::operator()(const uint8_t* bytes) const
     MappingSlot& held = g_mappings[slot];
     held.length.store(0, std::memory_order_release);
     munmap(const_cast<uint8_t*>(bytes), mapped);
+    if (held.fd >= 0)
+        close(held.fd);
+    held.fd = -1;
     held.begin.store(0, std::memory_order_release);
 }
 
 bool WholeFile::Intact() const
 {
     const FileBytesRelease& release = data.get_deleter();
-    return !data || release.mapped == 0 || !g_mappings[release.slot].cut.load(std::memory_order_acquire);
+    if (!data || release.mapped == 0)
+        return true;
+    const MappingSlot& slot = g_mappings[release.slot];
+    struct stat now;
+    return !slot.cut.load(std::memory_order_acquire) && slot.fd >= 0 && fstat(slot.fd, &now) == 0 &&
+           uint64_t(now.st_size) == size && now.st_ctim.tv_sec == slot.changed.tv_sec &&
+           now.st_ctim.tv_nsec == slot.changed.tv_nsec;
 }
 
 FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file)
@@ -184,7 +200,7 @@ FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file)
     if (uint64_t(st.st_size) > uint64_t(PTRDIFF_MAX))
         return FileReadStatus::NoMemory;
     const size_t size = size_t(st.st_size);
-    if (size >= kMapAtLeast && MapFile(fd, size, file))
+    if (size >= kMapAtLeast && MapFile(fd, st, size, file))
         return FileReadStatus::Ok;
     uint8_t* copy = new (std::nothrow) uint8_t[size];
     if (!copy)

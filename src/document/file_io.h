@@ -22,9 +22,9 @@ struct WholeFile {
     std::unique_ptr<const uint8_t[], FileBytesRelease> data;
     size_t size = 0;
 
-    // False when the file was cut short (or its storage failed) while mapped:
-    // the bytes past the cut read as zeros then, and what was decoded from
-    // them must not be taken for the file.
+    // False when the file was cut short (or its storage failed) or written
+    // in place while mapped: the bytes past a cut read as zeros, and what was
+    // decoded from such bytes must not be taken for the file.
     bool Intact() const;
 };
 

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "document/file_io.h"
@@ -493,9 +494,9 @@ TEST(ReadFile, GivesEveryByteOfSmallAndBigFiles)
     EXPECT_EQ(ReadWholeFile(dir.File("missing.s16"), file), FileReadStatus::CannotOpen);
 }
 
-// Another program cuts a mapped file short while it is read: the bytes past
-// the cut read as zeros instead of killing the program with SIGBUS, and the
-// read says it is no longer the file.
+// Another program cuts a mapped file short, or writes into it, while it is
+// read: the bytes past a cut read as zeros instead of killing the program
+// with SIGBUS, and the read says it is no longer the file.
 TEST(ReadFile, AFileCutShortWhileMappedReadsAsZerosAndIsNotIntact)
 {
     ScratchFolder dir;
@@ -508,10 +509,31 @@ TEST(ReadFile, AFileCutShortWhileMappedReadsAsZerosAndIsNotIntact)
         ASSERT_EQ(ReadWholeFile(path, file), FileReadStatus::Ok);
         ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0);
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + cut, file.data.get()));
-        EXPECT_TRUE(file.Intact());
         EXPECT_TRUE(std::all_of(file.data.get() + cut, file.data.get() + size, [](uint8_t b) { return b == 0; }));
         EXPECT_FALSE(file.Intact());
         WriteRaw(path, bytes);
+    }
+    // Written in place, not cut: the mapping shows the new bytes, and the
+    // read says so too.
+    {
+        WholeFile file;
+        ASSERT_EQ(ReadWholeFile(path, file), FileReadStatus::Ok);
+        EXPECT_TRUE(file.Intact());
+        // Change times tick with the kernel's coarse clock: let it move on
+        // from the file's, as it has for any write that comes later.
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        timespec now {};
+        do
+            clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        while (now.tv_sec < before.st_ctim.tv_sec ||
+               (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec <= before.st_ctim.tv_nsec));
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(pwrite(fd, "x", 1, off_t(size / 2)), 1);
+        close(fd);
+        EXPECT_EQ(file.data[size / 2], 'x');
+        EXPECT_FALSE(file.Intact());
     }
     // A bus error in a mapping that isn't ours still ends the process.
     EXPECT_EXIT(
