@@ -141,7 +141,7 @@ bool MapFile(int fd, const struct stat& st, size_t size, WholeFile& file)
         if (!slot.begin.compare_exchange_strong(free, 1, std::memory_order_acq_rel))
             continue;  // taken (1 marks a slot being filled)
         slot.cut.store(false, std::memory_order_relaxed);
-        slot.fd = dup(fd);
+        slot.fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
         slot.changed = st.st_ctim;
         slot.length.store(size, std::memory_order_release);
         slot.begin.store(reinterpret_cast<uintptr_t>(bytes), std::memory_order_release);
