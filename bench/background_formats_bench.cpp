@@ -21,7 +21,8 @@
 #include "document/background_format.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
-#include "support/bench_goals.h"
+#include "support/fresh_copies.h"
+#include "support/goal_reporter.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ void ReportPeakMemory()
     doc.frames.clear();
 
     if (!ResetPeak()) {
-        std::printf("peak memory: cannot reset the peak resident size here, not measured\n");
+        GoalReporter::NotMeasured("peak memory (the peak resident size can't be reset here)");
         return;
     }
     {
@@ -294,9 +295,8 @@ void ReportPeakMemory()
         DecodeBackground(result, bytes.data(), bytes.size(), {}, budget);
         const long peak = StatusBytes("VmHWM:");
         const double ratio = double(peak - before) / imageBytes;
-        std::printf("  peak memory, 100 x 40 tile BLK decoded from memory: %.3fx the image's %.0f MB (goal: within "
-                    "1.5x): %s\n",
-                    ratio, imageBytes / 1e6, ratio <= 1.5 ? "met" : "NOT MET");
+        GoalReporter::Within("peak memory, 100 x 40 tile BLK decoded from memory", ratio, "x",
+                             "the image's " + GoalReporter::Figure(imageBytes / 1e6, " MB"), 1.5);
     }
 
     // Through the loader, which also holds the whole file while decoding.
@@ -309,9 +309,13 @@ void ReportPeakMemory()
         const long before = StatusBytes("VmRSS:");
         SpriteLoadResult result = LoadSpriteFile(path, {});
         const long peak = StatusBytes("VmHWM:");
-        std::printf("  peak memory, same file through LoadSpriteFile: %.3fx the image (its file alone is %.3fx; for "
-                    "scale, no goal)%s\n",
-                    double(peak - before) / imageBytes, fileBytes / imageBytes, result.ok ? "" : " [load failed]");
+        // Resident pages of the mapped file count here, though they are the
+        // page cache's and the system may take them back at any time.
+        GoalReporter::ForScaleLine("peak resident memory, same file through LoadSpriteFile",
+                                   GoalReporter::Figure(double(peak - before) / imageBytes, "x",
+                                                        "the image, the file's mapped pages included (the file alone "
+                                                        "is " + GoalReporter::Figure(fileBytes / imageBytes, "x") + ")") +
+                                       (result.ok ? "" : " [load failed]"));
     }
     std::remove(path.c_str());
 }
@@ -329,17 +333,18 @@ int main(int argc, char** argv)
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const char* fresh = "memcpy of the decoded bytes into fresh memory";
-    const std::string bound = "BM_MemcpyImageBytesFresh";
+    // The reader advises its image as huge pages; its bound's copy gets the
+    // same advice, or the bound would pay page faults the reader doesn't.
+    const char* advised = "memcpy of the decoded bytes into fresh memory advised as huge pages";
+    const std::string bound = "BM_MemcpyImageBytesFreshHuge";
     std::printf("\n7424 x 1024 background, medians against the bounds measured in this run:\n");
-    reporter.Ratio("BLK LoadSpriteFile", "BM_BlkLoad", fresh, bound, 2.0);
-    reporter.Ratio("BLK decode from memory", "BM_BlkDecode", fresh, bound, 2.0);
-    reporter.ForScale("BLK LoadSpriteFile", "BM_BlkLoad", "the memcpy into fresh memory advised as huge pages",
-                      "BM_MemcpyImageBytesFreshHuge");
-    reporter.ForScale("BLK decode from memory", "BM_BlkDecode", "the memcpy into fresh memory advised as huge pages",
-                      "BM_MemcpyImageBytesFreshHuge");
-    reporter.ForScale("fresh memcpy", bound, "the same memcpy into warm buffers", "BM_MemcpyImageBytesWarm");
-    reporter.ForScale("BLK save", "BM_BlkSave", fresh, bound);
+    reporter.Ratio("BLK LoadSpriteFile", "BM_BlkLoad", advised, bound, 2.0);
+    reporter.Ratio("BLK decode from memory", "BM_BlkDecode", advised, bound, 2.0);
+    reporter.ForScale("BLK LoadSpriteFile", "BM_BlkLoad", "the memcpy into plain fresh memory",
+                      "BM_MemcpyImageBytesFresh");
+    reporter.ForScale("advised fresh memcpy", bound, "the same memcpy into warm buffers", "BM_MemcpyImageBytesWarm");
+    reporter.ForScale("plain fresh memcpy", "BM_MemcpyImageBytesFresh", "the advised one", bound);
+    reporter.ForScale("BLK save", "BM_BlkSave", advised, bound);
     reporter.Ratio("BLK32 load", "BM_Blk32Load", "wx PNG decode of the tiles", "BM_PngDecodeTiles", 1.15);
     reporter.Ratio("BLK32 save", "BM_Blk32Save", "wx PNG encode of the tiles", "BM_PngEncodeTiles", 1.15);
     ReportPeakMemory();

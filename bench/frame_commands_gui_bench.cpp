@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,18 @@
 #include "app/main_frame.h"
 #include "document/frame_edits.h"
 #include "document/sheet_slicing.h"
-#include "support/bench_goals.h"
+#include "support/fresh_copies.h"
+#include "support/goal_reporter.h"
 #include "support/gui_bench_session.h"
 
 namespace {
+
+// The folder of the files to import, removed when the bench ends.
+std::string& ImportFolder()
+{
+    static std::string dir;
+    return dir;
+}
 
 std::vector<wxString>& ImportFilesOnDisk()
 {
@@ -31,6 +41,7 @@ std::vector<wxString>& ImportFilesOnDisk()
         std::vector<wxString> paths;
         if (!mkdtemp(dir.data()))
             return paths;
+        ImportFolder() = dir;
         wxImage image(16, 16);
         image.InitAlpha();
         for (int i = 0; i < 2000; ++i) {
@@ -154,13 +165,19 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nMedians against the linear bounds measured in this run:\n");
     const double half = reporter.Seconds("BM_ImportFiles/1000"), all = reporter.Seconds("BM_ImportFiles/2000");
-    if (half > 0 && all >= 0)
-        GoalReporter::Line("import of 2,000 files", all / (2 * half), "x", "twice the import of 1,000 (no step that "
+    if (half <= 0 || all < 0)
+        GoalReporter::NotMeasured("import of 2,000 files");
+    else
+        GoalReporter::Within("import of 2,000 files", all / (2 * half), "x", "twice the import of 1,000 (no step that "
                            "grows with the square)", 1.25);
     reporter.Ratio("deleting every other frame of 65,535", "BM_DeleteEveryOtherFrame", "a copy of the frame handles",
                    "BM_BoundCopyFrameHandles", 2.0);
     reporter.Ratio("slicing a 4096 x 4096 sheet into 4,096 frames", "BM_Slice4096Into4096",
                    "a copy of its bytes into fresh pieces", "BM_BoundCopySheetIntoFreshPieces", 2.0);
     benchmark::Shutdown();
+    if (!ImportFolder().empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(ImportFolder(), error);
+    }
     return 0;
 }

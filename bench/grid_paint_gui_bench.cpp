@@ -17,7 +17,8 @@
 #include <wx/stopwatch.h>
 
 #include "document/sprite_document.h"
-#include "support/bench_goals.h"
+#include "support/fresh_copies.h"
+#include "support/goal_reporter.h"
 #include "views/sprite_grid_panel.h"
 
 namespace {
@@ -164,16 +165,19 @@ int main(int argc, char** argv)
         reporter.Ratio("scroll step, 10,000 frames", "BM_ScrollStep/10000", "the same with 160 frames",
                        "BM_ScrollStep/160", 1.5);
         const double full = reporter.Seconds("BM_FullPaint/10000");
-        if (full >= 0)
-            GoalReporter::Line("full paint of the 1920 x 1080 grid, 10,000 frames", full * 1e3, " ms", "", 4.0);
+        if (full < 0)
+            GoalReporter::NotMeasured("full paint of the 1920 x 1080 grid, 10,000 frames");
+        else
+            GoalReporter::Within("full paint of the 1920 x 1080 grid, 10,000 frames", full * 1e3, " ms", "", 4.0);
         reporter.ForScale("full paint, 10 frames in one row", "BM_FullPaint/10", "the same with 160 frames",
                           "BM_FullPaint/160");
         reporter.ForScale("full paint, 10,000 frames", "BM_FullPaint/10000", "one bitmap of the whole window blitted",
                           "BM_BoundBlitWholeWindow");
         const size_t visible = size_t(cellsAcross) * size_t(rowsShown);
-        std::printf("  thumbnails made by the first paint after loading 10,000 frames: %zu of the %zu visible cells "
-                    "(goal: only the visible ones): %s\n",
-                    firstPaintThumbnails, visible, firstPaintThumbnails <= visible ? "met" : "NOT MET");
+        GoalReporter::Verdict("thumbnails made by the first paint after loading 10,000 frames",
+                              std::to_string(firstPaintThumbnails) + " of the " + std::to_string(visible) +
+                                  " visible cells",
+                              "only the visible ones", firstPaintThumbnails <= visible);
         bench = nullptr;
         b.grid->document = nullptr;
         b.frame->Destroy();

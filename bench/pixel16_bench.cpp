@@ -14,7 +14,8 @@
 #include <wx/init.h>
 
 #include "document/pixel16.h"
-#include "support/bench_goals.h"
+#include "support/fresh_copies.h"
+#include "support/goal_reporter.h"
 
 namespace {
 

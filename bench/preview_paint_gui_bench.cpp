@@ -32,6 +32,7 @@
 
 #include "app/main_frame.h"
 #include "document/sprite_document.h"
+#include "support/goal_reporter.h"
 #include "support/gui_bench_session.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
@@ -403,64 +404,53 @@ void BM_PlaybackRate(benchmark::State& state)
 BENCHMARK(BM_PlaybackRate)->DenseRange(0, 7)->ArgName("step")->Iterations(1)->UseManualTime()->Unit(
     benchmark::kSecond);
 
-// Keeps every run's times, so the goals can be judged on the medians.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    struct Times {
-        std::vector<double> real, cpu;
-    };
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const std::string& args = run.run_name.args;
-                Times& t = times[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
-                t.real.push_back(run.GetAdjustedRealTime());
-                t.cpu.push_back(run.GetAdjustedCPUTime());
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    static double Median(std::vector<double> v)
-    {
-        if (v.empty())
-            return -1;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    // Prints the figure of name against bound and whether it is within goal.
-    void Goal(const char* what, const std::string& name, const std::string& bound, double goal, bool cpu = false)
-    {
-        const auto a = times.find(name), b = times.find(bound);
-        if (a == times.end() || b == times.end()) {
-            std::printf("  %-50s not run\n", what);
-            return;
-        }
-        const double x = Median(cpu ? a->second.cpu : a->second.real), y = Median(cpu ? b->second.cpu : b->second.real);
-        const double ratio = x / y;
-        std::printf("  %-50s %7.3f ms vs %7.3f ms: %5.2fx, goal within %.1fx: %s\n", what, x, y, ratio, goal,
-                    ratio <= goal ? "met" : "NOT met");
-    }
-    std::map<std::string, Times> times;
-};
-
-void PrintGoals(GoalReporter& r)
+void PrintGoals(const GoalReporter& r)
 {
     const std::string memoryBound = "BM_BoundReadyBitmapToMemory", eventBound = "BM_BoundReadyBitmapPaintEvent/new_bitmap:0";
+    const std::string ready = "drawing a ready bitmap";
     std::printf("\nGoals, zoom 32, 2048 x 2048 frame, 1280 x 800 view, medians, against drawing a ready bitmap:\n");
     for (const char* kind : {"0", "1"}) {
         const std::string t = kind[0] == '1' ? " (transparent)" : " (opaque)";
-        r.Goal(("repaint unchanged, memory DC" + t).c_str(),
-               std::string("BM_PaintToMemory/zoom:32/transparent:") + kind + "/fresh:0", memoryBound, 1.5);
-        r.Goal(("scroll step, memory DC" + t).c_str(), std::string("BM_ScrollToMemory/zoom:32/transparent:") + kind,
-               memoryBound, 3.0);
-        r.Goal(("repaint unchanged, paint event, wall" + t).c_str(),
-               std::string("BM_PaintEvent/zoom:32/transparent:") + kind + "/fresh:0", eventBound, 1.5);
-        r.Goal(("repaint unchanged, paint event, CPU" + t).c_str(),
-               std::string("BM_PaintEvent/zoom:32/transparent:") + kind + "/fresh:0", eventBound, 1.5, true);
-        r.Goal(("scroll step, paint event, wall" + t).c_str(),
-               std::string("BM_ScrollPaintEvent/zoom:32/transparent:") + kind, eventBound, 3.0);
-        r.Goal(("scroll step, paint event, CPU" + t).c_str(),
-               std::string("BM_ScrollPaintEvent/zoom:32/transparent:") + kind, eventBound, 3.0, true);
+        const std::string paint = std::string("zoom:32/transparent:") + kind + "/fresh:0";
+        const std::string scroll = std::string("zoom:32/transparent:") + kind;
+        r.Ratio("repaint unchanged, memory DC" + t, "BM_PaintToMemory/" + paint, ready, memoryBound, 1.5);
+        r.Ratio("scroll step, memory DC" + t, "BM_ScrollToMemory/" + scroll, ready, memoryBound, 3.0);
+        r.Ratio("repaint unchanged, paint event, wall" + t, "BM_PaintEvent/" + paint, ready, eventBound, 1.5);
+        r.Ratio("repaint unchanged, paint event, CPU" + t, "BM_PaintEvent/" + paint, ready, eventBound, 1.5, true);
+        r.Ratio("scroll step, paint event, wall" + t, "BM_ScrollPaintEvent/" + scroll, ready, eventBound, 3.0);
+        r.Ratio("scroll step, paint event, CPU" + t, "BM_ScrollPaintEvent/" + scroll, ready, eventBound, 3.0, true);
+    }
+
+    std::printf("\nThe other zooms and first paints, against the same bounds:\n");
+    for (const char* zoom : {"1", "8", "32"})
+        for (const char* kind : {"0", "1"})
+            for (const char* fresh : {"0", "1"}) {
+                if (zoom[0] == '3' && fresh[0] == '0')
+                    continue;  // the goals above
+                const std::string args = std::string("zoom:") + zoom + "/transparent:" + kind + "/fresh:" + fresh;
+                const std::string t = std::string(" at zoom ") + zoom + (kind[0] == '1' ? ", transparent" : ", opaque") +
+                                      (fresh[0] == '1' ? ", first paint" : ", unchanged");
+                r.ForScale("paint, memory DC" + t, "BM_PaintToMemory/" + args, ready, memoryBound);
+                r.ForScale("paint event, wall" + t, "BM_PaintEvent/" + args, ready, eventBound);
+            }
+    for (const char* zoom : {"1", "8", "32"})
+        r.ForScale(std::string("composing the view at zoom ") + zoom, std::string("BM_ComposeView/zoom:") + zoom + "/scalar:0",
+                   "its scalar twin", std::string("BM_ComposeView/zoom:") + zoom + "/scalar:1");
+
+    std::printf("\nPlayback, 1000 frames in the grid, 5 s per speed:\n");
+    for (int step = 0; step < 8; ++step) {
+        const std::string name = "BM_PlaybackRate/step:" + std::to_string(step);
+        const double fps = r.Counter(name, "fps"), nominal = r.Counter(name, "nominal");
+        const std::string what = "playback at " + GoalReporter::Figure(nominal, " fps") + " nominal";
+        if (fps < 0 || nominal <= 0) {
+            GoalReporter::ForScaleLine(what, "not measured in this run");
+            continue;
+        }
+        char figure[160];
+        std::snprintf(figure, sizeof figure, "%.2f fps reached (%+.1f%%), %.2f canvas and %.2f grid paints a step", fps,
+                      100.0 * (fps - nominal) / nominal, r.Counter(name, "canvas_paints_per_tick"),
+                      r.Counter(name, "grid_paints_per_tick"));
+        GoalReporter::ForScaleLine(what, figure);
     }
 }
 

@@ -28,6 +28,7 @@
 #include <wx/init.h>
 
 #include "document/sprite_loader.h"
+#include "support/goal_reporter.h"
 #include "views/theme_palette.h"
 
 extern char** environ;
@@ -267,17 +268,19 @@ int main(int argc, char** argv)
     if (failed) {
         std::printf("start-up bench FAILED: a run did not finish (load %.3f, one %.3f, big %.3f s)\n",
                     loadAlone.back(), oneStart.back(), bigStart.back());
+        GoalReporter::NotMeasured("start with the 10,000-frame S16");
         return 1;
     }
     const double load = Median(loadAlone), small = Median(oneStart), large = Median(bigStart);
     const double bound = load + small;
-    std::printf("medians of %d runs, seconds (start = spawn to title named and grid painted)\n", kRuns);
-    std::printf("  LoadSpriteFile alone, 10,000 x 128 x 128 S16, fresh process: %.3f\n", load);
-    std::printf("  start with a one-frame S16:                                  %.3f\n", small);
-    std::printf("  start with the 10,000-frame S16:                             %.3f (title at %.3f)\n", large,
-                Median(bigTitled));
-    std::printf("  bound (load alone + one-frame start):                        %.3f\n", bound);
-    std::printf("  ratio %.2fx, goal within %.1fx: %s\n", large / bound, kGoal,
-                large <= kGoal * bound ? "met" : "NOT met");
+    std::printf("medians of %d runs (start = spawn to title named and grid painted)\n", kRuns);
+    GoalReporter::ForScaleLine("LoadSpriteFile alone, 10,000 x 128 x 128 S16, fresh process",
+                               GoalReporter::Figure(load, " s"));
+    GoalReporter::ForScaleLine("start with a one-frame S16", GoalReporter::Figure(small, " s"));
+    GoalReporter::ForScaleLine("start with the 10,000-frame S16", GoalReporter::Figure(large, " s") + ", title at " +
+                                                                      GoalReporter::Figure(Median(bigTitled), " s"));
+    GoalReporter::Within("start with the 10,000-frame S16", large / bound, "x",
+                         "the bound, the load alone plus a one-frame start (" + GoalReporter::Figure(bound, " s") + ")",
+                         kGoal);
     return 0;
 }

@@ -27,7 +27,8 @@
 #include "document/s32_format.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
-#include "support/bench_goals.h"
+#include "support/fresh_copies.h"
+#include "support/goal_reporter.h"
 
 namespace {
 
@@ -334,10 +335,12 @@ int main(int argc, char** argv)
     const char* fresh = "memcpy of the decoded bytes into fresh memory";
     const std::string bound = "BM_MemcpyDecodedBytesFresh";
     std::printf("\nMedians against the bounds measured in this run:\n");
-    reporter.Ratio("S16 LoadSpriteFile", "BM_S16Load", fresh, bound, 2.0);
-    reporter.Ratio("C16 LoadSpriteFile", "BM_C16Load", fresh, bound, 3.0);
-    reporter.Ratio("S16 decode from memory", "BM_S16Decode", fresh, bound, 2.0);
-    reporter.Ratio("C16 decode from memory", "BM_C16Decode", fresh, bound, 3.0);
+    // The frames are plain allocations, as the bound's copies are; a decode
+    // from memory is part of a load, so it is held to the load's goal.
+    reporter.Ratio("S16 LoadSpriteFile", "BM_S16Load", fresh, bound, 1.2);
+    reporter.Ratio("C16 LoadSpriteFile", "BM_C16Load", fresh, bound, 1.2);
+    reporter.Ratio("S16 decode from memory", "BM_S16Decode", fresh, bound, 1.2);
+    reporter.Ratio("C16 decode from memory", "BM_C16Decode", fresh, bound, 1.2);
     reporter.ForScale("fresh memcpy", bound, "the same memcpy into warm buffers", "BM_MemcpyDecodedBytesWarm");
     reporter.ForScale("S16 encode", "BM_S16Encode", fresh, bound);
     reporter.ForScale("C16 encode", "BM_C16Encode", fresh, bound);

@@ -17,6 +17,7 @@
 
 #include <wx/init.h>
 
+#include "support/goal_reporter.h"
 #include "tint/tint_image.h"
 #include "tint/tint_search.h"
 #include "tint/chart_samples.h"
@@ -175,70 +176,46 @@ void BM_MemcpyMegapixel(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyMegapixel)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-// Console output as usual, keeping each benchmark's median for the summary.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median") {
-                medians_[run.run_name.str()] = run.GetAdjustedRealTime();
-                for (const auto& [name, counter] : run.counters)
-                    counters_[run.run_name.str() + "." + name] = counter.value;
-            }
-    }
-    double MedianCounter(const std::string& name, const std::string& suffix, const std::string& counter) const
-    {
-        const auto it = counters_.find(name + "/repeats:" + std::to_string(kRepetitions) + suffix + "." + counter);
-        return it == counters_.end() ? -1.0 : it->second;
-    }
-    // The median of the benchmark named, with the repetition count put
-    // between its arguments and its time suffix, or a negative value when
-    // it did not run.
-    double Median(const std::string& name, const std::string& suffix = "") const
-    {
-        const auto it = medians_.find(name + "/repeats:" + std::to_string(kRepetitions) + suffix);
-        return it == medians_.end() ? -1.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> counters_;
-};
-
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
-
-void PrintSummary(const MedianReporter& reporter, const int agreeing[2])
+void PrintSummary(const GoalReporter& reporter, const int agreeing[2])
 {
     std::printf("\nAgainst the bounds measured in this run (medians of %d):\n", kRepetitions);
     for (int which : {0, 1}) {
         const std::string base = "BM_SearchTable/" + std::to_string(which);
-        const double fast = reporter.Median(base + "/0", "/real_time");
-        const double scalar = reporter.Median(base + "/1", "/real_time");
-        if (fast <= 0 || scalar <= 0)
+        const double fast = reporter.Seconds(base + "/0") * 1e3;
+        const double scalar = reporter.Seconds(base + "/1") * 1e3;
+        const std::string what = std::string("search, ") + SamplesName(which);
+        if (fast <= 0 || scalar <= 0) {
+            GoalReporter::NotMeasured(what);
             continue;
+        }
         const bool same = agreeing[which] == int(ShiftTable().size());
         const double speedup = scalar / fast;
-        std::printf("  search, %-18s %7.2f ms a table, scalar twin %7.2f ms: %.2fx faster, same TINT on %d of %zu"
-                    " shifts (goal: at least %.0fx faster and the same TINT on all: %s)\n",
-                    SamplesName(which), fast, scalar, speedup, agreeing[which], ShiftTable().size(),
-                    kSearchSpeedupGoal, Verdict(same && speedup >= kSearchSpeedupGoal));
+        char figure[160];
+        std::snprintf(figure, sizeof figure, "%.2f ms a table, scalar twin %.2f ms: %.2fx faster, same TINT on %d of %zu shifts",
+                      fast, scalar, speedup, agreeing[which], ShiftTable().size());
+        GoalReporter::Verdict(what, figure,
+                              "at least " + GoalReporter::Figure(kSearchSpeedupGoal, "x") +
+                                  " faster and the same TINT on all",
+                              same && speedup >= kSearchSpeedupGoal);
     }
-    const double warm = reporter.Median("BM_MemcpyMegapixel");
     for (int i = 0; i < kApplyCaseCount; ++i) {
         const std::string name = "BM_ApplyToImage/" + std::to_string(i);
-        const double t = reporter.Median(name, "/manual_time");
-        const double copy = reporter.MedianCounter(name, "/manual_time", "memcpy_us");
-        const double ratio = reporter.MedianCounter(name, "/manual_time", "x_memcpy");
-        if (t <= 0 || copy <= 0 || ratio <= 0)
+        const double t = reporter.Seconds(name) * 1e6;
+        const double copy = reporter.Counter(name, "memcpy_us");
+        const double ratio = reporter.Counter(name, "x_memcpy");
+        const std::string what = std::string("ApplyToImage of 1 MP, ") + kApplyCases[i].label;
+        if (t <= 0 || copy <= 0 || ratio <= 0) {
+            GoalReporter::NotMeasured(what);
             continue;
-        std::printf("  ApplyToImage of 1 MP, %-34s %4.0f us beside a memcpy of its 4 MB %3.0f us: %4.2fx"
-                    " (goal: within %.0fx: %s)\n",
-                    kApplyCases[i].label, t, copy, ratio, kApplyGoal, Verdict(ratio <= kApplyGoal));
+        }
+        char bound[96];
+        std::snprintf(bound, sizeof bound, "a memcpy of its 4 MB (%.0f us against %.0f us)", t, copy);
+        GoalReporter::Within(what, ratio, "x", bound, kApplyGoal);
     }
+    const double warm = reporter.Seconds("BM_MemcpyMegapixel") * 1e6;
     if (warm > 0)
-        std::printf("  (a memcpy of 4 MB repeated while it stays in the cache: %.0f us)\n", warm);
+        GoalReporter::ForScaleLine("a memcpy of 4 MB repeated while it stays in the cache",
+                                   GoalReporter::Figure(warm, " us"));
 }
 
 }  // namespace
@@ -258,7 +235,7 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter, agreeing);
     benchmark::Shutdown();

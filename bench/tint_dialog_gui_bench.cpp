@@ -27,6 +27,7 @@
 #include "app/tint_preview.h"
 #include "document/sprite_document.h"
 #include "app/sprite_like_frame.h"
+#include "support/goal_reporter.h"
 #include "support/gui_bench_session.h"
 #include "tint/hsl_adjust.h"
 #include "tint/tint_image.h"
@@ -142,47 +143,27 @@ void BM_BoundMemcpySource(benchmark::State& state)
 }
 BENCHMARK(BM_BoundMemcpySource)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-// Console output as usual, keeping each benchmark's median (in ms).
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians_[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-    // The median of the benchmark named (without the repetition suffix), or
-    // a negative value when it did not run.
-    double Median(const std::string& name) const
-    {
-        const auto it = medians_.find(name + "/repeats:" + std::to_string(kRepetitions));
-        return it == medians_.end() ? -1.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
-void PrintSummary(const MedianReporter& reporter)
+void PrintSummary(const GoalReporter& reporter)
 {
     std::printf("\nAgainst the bounds measured in this run (medians of %d, 640 x 640 source):\n", kRepetitions);
-    const double copy = reporter.Median("BM_BoundMemcpySource");
+    const double copy = reporter.Seconds("BM_BoundMemcpySource");
     for (int which : {0, 1}) {
         const std::string arg = which == 0 ? "/0" : "/1";
-        const double event = reporter.Median("BM_SliderEvent" + arg);
-        if (event < 0)
+        const std::string what = std::string("slider event, ") + (which == 0 ? "sprite frame" : "every pixel distinct");
+        const double event = reporter.Seconds("BM_SliderEvent" + arg);
+        if (event < 0) {
+            GoalReporter::NotMeasured(what);
             continue;
-        std::printf("  slider event, %-20s %7.3f ms (goal: under %.0f ms: %s)\n",
-                    which == 0 ? "sprite frame:" : "every pixel distinct:", event, kEventGoalMs,
-                    event < kEventGoalMs ? "met" : "NOT met");
-        const double whole = reporter.Median("BM_BoundWholeImageHsl" + arg);
-        const double scalar = reporter.Median("BM_BoundScalarWholeImageHsl" + arg);
-        if (whole > 0 && scalar > 0)
-            std::printf("    beside one whole-image HSL adjustment %.3f ms (%.2fx), its plain loop %.3f ms (%.2fx)\n",
-                        whole, event / whole, scalar, event / scalar);
+        }
+        GoalReporter::Verdict(what, GoalReporter::Figure(event * 1e3, " ms"),
+                              "under " + GoalReporter::Figure(kEventGoalMs, " ms"), event * 1e3 < kEventGoalMs);
+        reporter.ForScale("  the same event", "BM_SliderEvent" + arg, "one whole-image HSL adjustment",
+                          "BM_BoundWholeImageHsl" + arg);
+        reporter.ForScale("  the same event", "BM_SliderEvent" + arg, "its plain per-pixel loop",
+                          "BM_BoundScalarWholeImageHsl" + arg);
         if (copy > 0)
-            std::printf("    beside a memcpy of the source's bytes %.3f ms (%.1fx)\n", copy, event / copy);
+            reporter.ForScale("  the same event", "BM_SliderEvent" + arg, "a memcpy of the source's bytes",
+                              "BM_BoundMemcpySource");
     }
 }
 
@@ -194,7 +175,7 @@ int main(int argc, char** argv)
     if (!session.Started())
         return 2;
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);
     benchmark::Shutdown();

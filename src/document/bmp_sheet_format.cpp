@@ -122,6 +122,10 @@ void LoadBmpSheet(SpriteLoadResult& result, const wxString& path, const Progress
         }
         switch (DecodeOrdinaryImage(file.data.get(), file.size, budget, sheet)) {
         case ImageDecodeStatus::Ok:
+            if (!file.Intact()) {  // cut short while it was read
+                result.error = kBmpUndecodable;
+                return;
+            }
             break;
         case ImageDecodeStatus::TooLarge:
             result.error = kLoadTooLarge;

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,10 +59,135 @@ bool ReadFully(int fd, uint8_t* buffer, size_t count)
     return true;
 }
 
+// Mapped files, known to the bus-error handler: a file cut short under its
+// mapping (another program truncating it while we decode) raises SIGBUS on
+// the first page past the cut. The handler maps zeros over the rest and
+// marks the read, so the load fails cleanly instead of the program dying.
+// A write in place shows through a mapping as well: the file's change time
+// tells, and such a read is no more intact than a cut one.
+// Small files are copied: they cost little to read and can't be cut under us.
+constexpr size_t kMapAtLeast = size_t(256) << 10;
+constexpr int kMappingSlots = 64;
+
+struct MappingSlot {
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<size_t> length{0};
+    std::atomic<bool> cut{false};
+    // The file stays open so a write in place is seen by its change time.
+    int fd = -1;
+    struct timespec changed {};
+};
+
+MappingSlot g_mappings[kMappingSlots];
+struct sigaction g_previousBusAction;
+uintptr_t g_pageSize = 4096;
+
+void OnBusError(int signal, siginfo_t* info, void* context)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (MappingSlot& slot : g_mappings) {
+        const uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+        const size_t length = slot.length.load(std::memory_order_acquire);
+        if (begin <= 1 || at < begin || at - begin >= length)
+            continue;
+        // mmap is a plain system call here, safe in a handler.
+        const uintptr_t page = at & ~(g_pageSize - 1);
+        void* zeros = mmap(reinterpret_cast<void*>(page), begin + length - page, PROT_READ,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros == MAP_FAILED)
+            break;
+        slot.cut.store(true, std::memory_order_release);
+        return;
+    }
+    // Not one of ours: whoever handled it before, or the default death.
+    if (g_previousBusAction.sa_flags & SA_SIGINFO) {
+        g_previousBusAction.sa_sigaction(signal, info, context);
+    } else if (g_previousBusAction.sa_handler != SIG_DFL && g_previousBusAction.sa_handler != SIG_IGN) {
+        g_previousBusAction.sa_handler(signal);
+    } else if (g_previousBusAction.sa_handler == SIG_DFL || info->si_code > 0) {
+        // The default death, which a fault gets even when ignored.
+        struct sigaction fallback = {};
+        fallback.sa_handler = SIG_DFL;
+        sigaction(SIGBUS, &fallback, nullptr);
+        raise(signal);
+    }
+}
+
+bool InstallBusErrorHandler()
+{
+    static const bool installed = [] {
+        g_pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+        struct sigaction action = {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &g_previousBusAction) == 0;
+    }();
+    return installed;
+}
+
+// Maps the file read-only; false when it can't be (no free slot, a file
+// system that doesn't map), and the caller copies it instead.
+bool MapFile(int fd, const struct stat& st, size_t size, WholeFile& file)
+{
+    if (!InstallBusErrorHandler())
+        return false;
+    void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (bytes == MAP_FAILED)
+        return false;
+    for (int i = 0; i < kMappingSlots; ++i) {
+        MappingSlot& slot = g_mappings[i];
+        uintptr_t free = 0;
+        if (!slot.begin.compare_exchange_strong(free, 1, std::memory_order_acq_rel))
+            continue;  // taken (1 marks a slot being filled)
+        slot.cut.store(false, std::memory_order_relaxed);
+        slot.fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        slot.changed = st.st_ctim;
+        slot.length.store(size, std::memory_order_release);
+        slot.begin.store(reinterpret_cast<uintptr_t>(bytes), std::memory_order_release);
+        // Read front to back: the page cache may let these pages go first.
+        madvise(bytes, size, MADV_SEQUENTIAL);
+        file.data = std::unique_ptr<const uint8_t[], FileBytesRelease>(static_cast<const uint8_t*>(bytes),
+                                                                       FileBytesRelease{size, i});
+        file.size = size;
+        return true;
+    }
+    munmap(bytes, size);
+    return false;
+}
+
 }  // namespace
+
+void FileBytesRelease::operator()(const uint8_t* bytes) const
+{
+    if (mapped == 0) {
+        delete[] bytes;
+        return;
+    }
+    MappingSlot& held = g_mappings[slot];
+    held.length.store(0, std::memory_order_release);
+    munmap(const_cast<uint8_t*>(bytes), mapped);
+    if (held.fd >= 0)
+        close(held.fd);
+    held.fd = -1;
+    held.begin.store(0, std::memory_order_release);
+}
+
+bool WholeFile::Intact() const
+{
+    const FileBytesRelease& release = data.get_deleter();
+    if (!data || release.mapped == 0)
+        return true;
+    const MappingSlot& slot = g_mappings[release.slot];
+    struct stat now;
+    return !slot.cut.load(std::memory_order_acquire) && slot.fd >= 0 && fstat(slot.fd, &now) == 0 &&
+           uint64_t(now.st_size) == size && now.st_ctim.tv_sec == slot.changed.tv_sec &&
+           now.st_ctim.tv_nsec == slot.changed.tv_nsec;
+}
 
 FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file)
 {
+    file = WholeFile();
     struct stat st;
     const int fd = OpenRegularFile(path, st);
     if (fd == -2)
@@ -74,10 +200,13 @@ FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file)
     if (uint64_t(st.st_size) > uint64_t(PTRDIFF_MAX))
         return FileReadStatus::NoMemory;
     const size_t size = size_t(st.st_size);
-    file.data.reset(new (std::nothrow) uint8_t[size]);
-    if (!file.data)
+    if (size >= kMapAtLeast && MapFile(fd, st, size, file))
+        return FileReadStatus::Ok;
+    uint8_t* copy = new (std::nothrow) uint8_t[size];
+    if (!copy)
         return FileReadStatus::NoMemory;
-    if (!ReadFully(fd, file.data.get(), size))
+    file.data.reset(copy);
+    if (!ReadFully(fd, copy, size))
         return FileReadStatus::Short;
     file.size = size;
     return FileReadStatus::Ok;
@@ -245,12 +374,20 @@ int CreateTempBeside(const std::string& target, std::string& temp)
 }
 
 FileSyncFunction g_sync;
+FileRenameFunction g_rename;
 
 bool SyncToDisk(int fd, const std::string& path, bool directory)
 {
     if (g_sync)
         return g_sync(fd, path.c_str(), directory);
     return fsync(fd) == 0;
+}
+
+bool RenameInto(const std::string& from, const std::string& to)
+{
+    if (g_rename)
+        return g_rename(from.c_str(), to.c_str());
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size)
@@ -277,6 +414,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
 void SetFileSyncFunction(FileSyncFunction sync)
 {
     g_sync = std::move(sync);
+}
+
+void SetFileRenameFunction(FileRenameFunction rename)
+{
+    g_rename = std::move(rename);
 }
 
 bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxString& error)
@@ -337,7 +479,7 @@ bool PendingFileWrite::Commit(wxString& error)
         error = kOpenMessage;
         return false;
     }
-    if (rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (!RenameInto(temp_, target_)) {
         Abort();
         error = kOpenMessage;
         return false;

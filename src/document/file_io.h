@@ -9,17 +9,31 @@
 
 #include <wx/string.h>
 
-// A file's bytes, read whole.
+// Gives back what ReadWholeFile holds: a mapping of the file or a copy.
+struct FileBytesRelease {
+    size_t mapped = 0;  // the mapping's length; 0 for a copy
+    int slot = -1;      // its place among the mappings the bus-error handler knows
+    void operator()(const uint8_t* bytes) const;
+};
+
+// A file's bytes, read whole. Big files are mapped, not copied, so the read
+// costs no fresh memory; the bytes are read-only.
 struct WholeFile {
-    std::unique_ptr<uint8_t[]> data;
+    std::unique_ptr<const uint8_t[], FileBytesRelease> data;
     size_t size = 0;
+
+    // False when the file was cut short (or its storage failed) or written
+    // in place while mapped: the bytes past a cut read as zeros, and what was
+    // decoded from such bytes must not be taken for the file.
+    bool Intact() const;
 };
 
 enum class FileReadStatus { Ok, CannotOpen, NotRegular, Empty, Short, NoMemory };
 
 // Reads a regular file whole. Anything else is refused before a byte is read:
 // a folder reports a length near 2^63, a FIFO would block open() forever and
-// a device never ends.
+// a device never ends. Small files, and files that can't be mapped, are
+// copied with read().
 FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file);
 
 // Reads the first count bytes of a regular file; false when path is no
@@ -39,6 +53,11 @@ bool WriteFileBytes(const wxString& path, const std::vector<uint8_t>& bytes, wxS
 // empty function restores fsync.
 using FileSyncFunction = std::function<bool(int fd, const char* path, bool directory)>;
 void SetFileSyncFunction(FileSyncFunction sync);
+
+// The rename that puts a replacement in place; false (errno set) when it
+// failed. Replaceable so tests can fail it; an empty function restores rename.
+using FileRenameFunction = std::function<bool(const char* from, const char* to)>;
+void SetFileRenameFunction(FileRenameFunction rename);
 
 // A replacement of one file, prepared first and put in place later, so two
 // files that belong together (a sheet and its .hed) change together or not

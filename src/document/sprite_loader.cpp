@@ -75,6 +75,11 @@ SpriteLoadResult Load(const wxString& path, const ProgressCallback& progress)
         format->decode(result, file.data.get(), file.size, progress, budget);
     else
         LoadOrdinaryImage(result, file, progress, budget);
+    if (!file.Intact()) {
+        // Cut short by someone else while we read it: part was zeros.
+        result = SpriteLoadResult();
+        result.error = kLoadShort;
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 #include "app/main_frame.h"
 #include "app/sprite_file_saving.h"
+#include "document/file_io.h"
 #include "document/sprite_loader.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
@@ -179,6 +181,36 @@ TEST(SpriteFileSaving, AFailedWriteLeavesTheExistingFileUntouched)
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported as Save Failed";
         EXPECT_EQ(ReadAll(path), old);
     }
+}
+
+// The last step, the rename over the old file, fails: the save is reported
+// as failed, the old file stays and the document is still unsaved.
+TEST(SpriteFileSaving, AFailedRenameIsReportedAndKeepsTheDocumentModified)
+{
+    gui::MainFrameFixture frame;
+    gui::ScriptedPrompts prompts;
+    ScratchFolder dir;
+    const std::string old = "the sprite the user had before";
+    SetFileRenameFunction([](const char*, const char*) {
+        errno = EIO;
+        return false;
+    });
+    for (const auto& [format, name] : {std::pair{SpriteFormatS16, "keep.s16"}, {SpriteFormatC16, "keep.c16"},
+                                       {SpriteFormatS32, "keep.s32"}}) {
+        SCOPED_TRACE(name);
+        prompts.messages.clear();
+        EditedDocument(*frame, {gui::SolidFrame(4, 4, *wxGREEN)});
+        const wxString path = dir.File(name);
+        WriteAll(path, old);
+        SaveSpriteFile(*frame, path, format);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].caption, "Save Failed");
+        EXPECT_EQ(prompts.messages[0].text, "Could not open the file for writing.");
+        ExpectDocumentUnchanged(*frame);
+        EXPECT_EQ(ReadAll(path), old);
+    }
+    SetFileRenameFunction({});
+    EXPECT_EQ(dir.Entries().size(), 3u);  // no temporary file left
 }
 
 namespace {

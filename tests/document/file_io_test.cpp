@@ -1,18 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cerrno>
+#include <functional>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "document/file_io.h"
+#include "document/s16_format.h"
+#include "document/sprite_document.h"
+#include "document/sprite_loader.h"
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 #include "support/test_files.h"
@@ -84,24 +96,93 @@ TEST(WriteFile, WritesThroughASymlinkToItsTarget)
     EXPECT_EQ(dir.Entries().size(), 2u);  // the link and the folder, no temporary file
 }
 
+namespace {
+
+// Runs body in a forked child as an unprivileged user (nobody, when this
+// runs as root, which may write anything), so permission rules hold in CI
+// too; true when body returned true.
+bool AsUnprivilegedUser(const std::function<bool()>& body)
+{
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+            _exit(3);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Hands path to the unprivileged user of AsUnprivilegedUser when we are root.
+void GiveToUnprivilegedUser(const std::string& path)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() == 0 && nobody) {
+        EXPECT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << path;
+    }
+}
+
+}  // namespace
+
 TEST(WriteFile, RefusesWhatItCannotReplace)
 {
     ScratchFolder dir;
     mkdir(dir.File("folder.s16").c_str(), 0755);
-    const std::string readOnly = dir.File("locked.s16");
-    WriteRaw(readOnly, kOld);
-    chmod(readOnly.c_str(), 0444);
-
-    std::vector<std::string> targets = {dir.File("missing/new.s16"), dir.File("folder.s16"), "/dev/null"};
-    if (geteuid() != 0)
-        targets.push_back(readOnly);  // root may write anything
-    for (const std::string& target : targets) {
+    for (const std::string& target : {dir.File("missing/new.s16"), dir.File("folder.s16"), std::string("/dev/null")}) {
         wxString error;
         EXPECT_FALSE(WriteFileBytes(target, kNew, error)) << target;
         EXPECT_EQ(error, "Could not open the file for writing.") << target;
     }
+    EXPECT_EQ(dir.Entries().size(), 1u);
+
+    // A read-only file in a folder its owner may write in: the rename could
+    // replace it, but the user asked for it to stay.
+    chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.File("mine");
+    mkdir(folder.c_str(), 0755);
+    GiveToUnprivilegedUser(folder);
+    const std::string readOnly = folder + "/locked.s16";
+    WriteRaw(readOnly, kOld);
+    GiveToUnprivilegedUser(readOnly);
+    chmod(readOnly.c_str(), 0444);
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        wxString error;
+        const bool refused = !WriteFileBytes(readOnly, kNew, error) && error == "Could not open the file for writing.";
+        // The folder is writable: a file beside it is saved.
+        return refused && WriteFileBytes(folder + "/beside.s16", kNew, error);
+    })) << "a read-only file was replaced, or the folder was not writable";
     EXPECT_EQ(ReadAll(readOnly), kOld);
-    EXPECT_EQ(dir.Entries().size(), 2u);
+    EXPECT_EQ(ModeOf(readOnly), 0444u);
+    EXPECT_EQ(ReadAll(folder + "/beside.s16"), kNew);
+}
+
+// A rename that fails leaves the old file and no temporary file, and the
+// save reports it.
+TEST(WriteFile, AFailedRenameIsAFailedSave)
+{
+    ScratchFolder dir;
+    const std::string path = dir.File("walk.s16");
+    WriteRaw(path, kOld);
+    int renames = 0;
+    SetFileRenameFunction([&](const char*, const char*) {
+        ++renames;
+        errno = EXDEV;
+        return false;
+    });
+    wxString error;
+    const bool saved = WriteFileBytes(path, kNew, error);
+    SetFileRenameFunction({});
+    EXPECT_EQ(renames, 1);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "Could not open the file for writing.");
+    EXPECT_EQ(ReadAll(path), kOld);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"walk.s16"});
 }
 
 // A write that fails midway (here the file-size limit, as a full disk would)
@@ -373,4 +454,124 @@ TEST(WriteFile, RemovesTheLeftoversOfKilledSavesOfTheSameTarget)
     live.Kill();
     ASSERT_TRUE(WriteFileBytes(path, kNew, error)) << error;
     EXPECT_EQ(dir.Entries().size(), kept.size() + 2);
+}
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(i * 131 + (i >> 12));
+    return bytes;
+}
+
+}  // namespace
+
+// Small files are copied and big ones mapped: both give the file's bytes,
+// up to the last one.
+TEST(ReadFile, GivesEveryByteOfSmallAndBigFiles)
+{
+    ScratchFolder dir;
+    const std::string path = dir.File("bytes.s16");
+    for (const size_t size : {size_t(1), size_t(4095), size_t(256 << 10) - 1, size_t(256 << 10), size_t(3 << 20) + 7}) {
+        SCOPED_TRACE(size);
+        const std::vector<uint8_t> bytes = Pattern(size);
+        WriteRaw(path, bytes);
+        WholeFile file;
+        ASSERT_EQ(ReadWholeFile(path, file), FileReadStatus::Ok);
+        ASSERT_EQ(file.size, size);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.data.get()));
+        EXPECT_TRUE(file.Intact());
+    }
+    WholeFile file;
+    WriteRaw(path, {});
+    EXPECT_EQ(ReadWholeFile(path, file), FileReadStatus::Empty);
+    EXPECT_EQ(ReadWholeFile(dir.path(), file), FileReadStatus::NotRegular);
+    EXPECT_EQ(ReadWholeFile(dir.File("missing.s16"), file), FileReadStatus::CannotOpen);
+}
+
+// Another program cuts a mapped file short, or writes into it, while it is
+// read: the bytes past a cut read as zeros instead of killing the program
+// with SIGBUS, and the read says it is no longer the file.
+TEST(ReadFile, AFileCutShortWhileMappedReadsAsZerosAndIsNotIntact)
+{
+    ScratchFolder dir;
+    const std::string path = dir.File("cut.blk");
+    const size_t size = size_t(4) << 20, cut = size_t(1) << 20;
+    const std::vector<uint8_t> bytes = Pattern(size);
+    WriteRaw(path, bytes);
+    for (int round = 0; round < 2; ++round) {  // a mapping's slot is used again
+        WholeFile file;
+        ASSERT_EQ(ReadWholeFile(path, file), FileReadStatus::Ok);
+        ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + cut, file.data.get()));
+        EXPECT_TRUE(std::all_of(file.data.get() + cut, file.data.get() + size, [](uint8_t b) { return b == 0; }));
+        EXPECT_FALSE(file.Intact());
+        WriteRaw(path, bytes);
+    }
+    // Written in place, not cut: the mapping shows the new bytes, and the
+    // read says so too.
+    {
+        WholeFile file;
+        ASSERT_EQ(ReadWholeFile(path, file), FileReadStatus::Ok);
+        EXPECT_TRUE(file.Intact());
+        // Change times tick with the kernel's coarse clock: let it move on
+        // from the file's, as it has for any write that comes later.
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        timespec now {};
+        do
+            clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        while (now.tv_sec < before.st_ctim.tv_sec ||
+               (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec <= before.st_ctim.tv_nsec));
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(pwrite(fd, "x", 1, off_t(size / 2)), 1);
+        close(fd);
+        EXPECT_EQ(file.data[size / 2], 'x');
+        EXPECT_FALSE(file.Intact());
+    }
+    // A bus error in a mapping that isn't ours still ends the process.
+    EXPECT_EXIT(
+        {
+            WholeFile file;
+            ReadWholeFile(path, file);
+            const int fd = open(path.c_str(), O_RDONLY);
+            auto* other = static_cast<volatile const uint8_t*>(mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0));
+            truncate(path.c_str(), 0);
+            std::printf("%d\n", other[size - 1]);
+        },
+        // Killed by SIGBUS, or by a sanitizer that had the handler before us.
+        [](int status) { return WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0); }, "");
+}
+
+// A sprite cut short by another program during its load is not taken for the
+// sprite, though its frames past the cut would decode from the zeros.
+TEST(ReadFile, ALoadOfAFileCutShortMeanwhileFails)
+{
+    ScratchFolder dir;
+    const std::string path = dir.File("walk.s16");
+    std::mt19937 rng(3);
+    SpriteDocument doc;
+    for (int i = 0; i < 40; ++i)
+        doc.frames.push_back(spritetest::RandomFrame(128, 128, rng, false));
+    std::vector<uint8_t> bytes;
+    wxString error;
+    ASSERT_TRUE(EncodeS16(doc.frames, 0, bytes, error, {})) << error;
+    ASSERT_GT(bytes.size(), size_t(1) << 20);
+    WriteRaw(path, bytes);
+    const SpriteLoadResult whole = LoadSpriteFile(path, {});
+    ASSERT_TRUE(whole.ok) << whole.error;
+
+    bool cut = false;
+    const SpriteLoadResult result = LoadSpriteFile(path, [&](int value, int, const wxString&) {
+        if (value == 1 && !cut)
+            cut = truncate(path.c_str(), off_t(bytes.size() / 4)) == 0;
+        return true;
+    });
+    EXPECT_TRUE(cut);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Could not read the whole file.");
+    EXPECT_TRUE(result.frames.empty());
 }
