@@ -19,6 +19,8 @@
 
 #include <wx/filename.h>
 
+#include "document/file_messages.h"
+
 namespace {
 
 // Opens path for reading when it is a regular file: -1 when it can't be
@@ -223,9 +225,6 @@ bool ReadFileStart(const wxString& path, uint8_t* buffer, size_t count)
 }
 
 namespace {
-
-const char kOpenMessage[] = "Could not open the file for writing.";
-const char kWriteMessage[] = "Could not write the whole file.";
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -437,7 +436,7 @@ bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>&
     Abort();
     const wxCharBuffer encoded = path.fn_str();
     if (!encoded.data() || !*encoded.data() || !ResolveTarget(encoded.data(), target_)) {
-        error = kOpenMessage;
+        error = kWriteCannotOpen;
         return false;
     }
 
@@ -446,14 +445,14 @@ bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>&
     // Only a regular file is replaced, and only one we could have opened for
     // writing: a read-only file stays protected.
     if (exists && (!S_ISREG(existing.st_mode) || access(target_.c_str(), W_OK) != 0)) {
-        error = kOpenMessage;
+        error = kWriteCannotOpen;
         return false;
     }
 
     RemoveDeadLeftovers(target_);
     const int fd = CreateTempBeside(target_, temp_);
     if (fd < 0) {
-        error = kOpenMessage;
+        error = kWriteCannotOpen;
         return false;
     }
     bool ok = true;
@@ -467,7 +466,7 @@ bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>&
     ok = close(fd) == 0 && ok;
     if (!ok) {
         Abort();
-        error = kWriteMessage;
+        error = kWriteShort;
         return false;
     }
     return true;
@@ -476,12 +475,12 @@ bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>&
 bool PendingFileWrite::Commit(wxString& error)
 {
     if (temp_.empty()) {
-        error = kOpenMessage;
+        error = kWriteCannotOpen;
         return false;
     }
     if (!RenameInto(temp_, target_)) {
         Abort();
-        error = kOpenMessage;
+        error = kWriteCannotOpen;
         return false;
     }
     temp_.clear();

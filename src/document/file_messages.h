@@ -59,6 +59,11 @@ wxString SheetFrameNotCut(unsigned index);
 inline constexpr char kNoFramesToSave[] = "There are no frames to save.";
 inline constexpr char kSaveNoMemory[] = "There is not enough memory to save this file.";
 inline constexpr char kUnsupportedOutputFormat[] = "Unsupported output format.";
+// Putting the bytes on disk.
+inline constexpr char kWriteCannotOpen[] = "Could not open the file for writing.";
+inline constexpr char kWriteShort[] = "Could not write the whole file.";
+// An exported frame the toolkit could not encode.
+inline constexpr char kExportNotEncoded[] = "Could not encode the image.";
 
 // Sprite files.
 inline constexpr char kS16TooManyFrames[] = "An S16 file cannot hold more than 65535 frames.";

@@ -7,6 +7,7 @@
 #include <wx/mstream.h>
 
 #include "document/file_io.h"
+#include "document/file_messages.h"
 
 wxBitmapType ImageTypeForPath(const wxString& path)
 {
@@ -42,7 +43,7 @@ bool WriteImageFile(const wxImage& image, const wxString& path, wxBitmapType typ
 {
     std::vector<uint8_t> bytes;
     if (!EncodeImage(image, type, bytes)) {
-        error = "Could not encode the image.";
+        error = kExportNotEncoded;
         return false;
     }
     return WriteFileBytes(path, bytes, error);
