@@ -183,66 +183,9 @@ bool EnsureSettingsDir(const wxString& dir)
 bool WriteEntries(wxConfigBase& config, const std::vector<SettingsEntry>& entries)
 {
     bool ok = true;
-    for (const SettingsEntry& entry : entries) {
-        switch (entry.type) {
-        case 0:
-            ok = config.Write(entry.key, entry.textValue) && ok;
-            break;
-        case 1:
-            ok = config.Write(entry.key, entry.longValue) && ok;
-            break;
-        case 2:
-            ok = config.Write(entry.key, entry.binaryValue) && ok;
-            break;
-        default:
-            ok = false;
-        }
-    }
+    for (const SettingsEntry& entry : entries)
+        ok = config.Write(entry.key, entry.textValue) && ok;
     return ok;
-}
-
-bool SameBytes(const wxMemoryBuffer& a, const wxMemoryBuffer& b)
-{
-    if (a.GetDataLen() != b.GetDataLen())
-        return false;
-    const auto* p = static_cast<const unsigned char*>(a.GetData());
-    const auto* q = static_cast<const unsigned char*>(b.GetData());
-    for (size_t i = 0; i < a.GetDataLen(); ++i)
-        if (p[i] != q[i])
-            return false;
-    return true;
-}
-
-bool MatchesEntries(wxConfigBase& check, const std::vector<SettingsEntry>& entries)
-{
-    std::vector<SettingsEntry> reread;
-    if (!ReadSettingsTree(check, wxEmptyString, reread) || reread.size() != entries.size())
-        return false;
-    for (const SettingsEntry& entry : entries) {
-        switch (entry.type) {
-        case 0: {
-            wxString text;
-            if (!check.Read(entry.key, &text) || text != entry.textValue)
-                return false;
-            break;
-        }
-        case 1: {
-            long value = 0;
-            if (!check.Read(entry.key, &value) || value != entry.longValue)
-                return false;
-            break;
-        }
-        case 2: {
-            wxMemoryBuffer buffer;
-            if (!check.Read(entry.key, &buffer) || !SameBytes(buffer, entry.binaryValue))
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
 }
 
 // The legacy files, in the order they are looked for. The .conf file is named
@@ -506,7 +449,9 @@ SettingsFile* MigrateSettings(const wxString& path, const wxString& appName, con
     bool verified;
     {
         std::unique_ptr<SettingsFile> check(SettingsFile::Open(temp));
-        verified = check->ReadStatus() == SettingsReadStatus::Ok && MatchesEntries(*check, entries);
+        std::vector<SettingsEntry> reread;
+        verified = check->ReadStatus() == SettingsReadStatus::Ok && ReadSettingsTree(*check, wxEmptyString, reread) &&
+                   reread == entries;
     }
     if (!verified) {
         wxRemoveFile(temp);

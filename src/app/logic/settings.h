@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/buffer.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -30,13 +29,13 @@ private:
     bool warned_ = false;
 };
 
-// One entry of a settings file as the migration carries it.
+// One entry of a settings file as the migration carries it: every value is
+// read and written as text.
 struct SettingsEntry {
     wxString key;  // absolute: group path, "/", name
-    int type = 0;  // 0 text, 1 integer, 2 binary
     wxString textValue;
-    long longValue = 0;
-    wxMemoryBuffer binaryValue;
+
+    bool operator==(const SettingsEntry&) const = default;
 };
 
 // The user's configuration directory: XDG_CONFIG_HOME when it is absolute,
