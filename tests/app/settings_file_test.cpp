@@ -260,40 +260,60 @@ TEST(SettingsFile, AHeldLockDelaysThenFailsTheWrite)
     SetSettingsLockWait(1000);
 }
 
-TEST(SettingsFile, ReadsAnyMarkedEncodingAndWritesUtf8)
+// Each value is read on its own: UTF-8 text stays that text, and a file name
+// in other bytes keeps its bytes through a read and the next write, so the
+// path still names the file. A file marked as UTF-16 is read as that text.
+TEST(SettingsFile, EachValueKeepsItsBytesThroughAReadAndAWrite)
 {
-    const std::string text = "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/caf\xc3\xa9.s16\n";
-    auto utf16 = [&](bool big) {
-        const wxString wide = wxString::FromUTF8(text);
+    auto utf16 = [](const std::string& utf8, bool big) {
         std::string bytes = big ? "\xfe\xff" : "\xff\xfe";
-        for (wxUniChar c : wide) {
+        for (wxUniChar c : wxString::FromUTF8(utf8)) {
             const char lo = char(c.GetValue() & 0xFF), hi = char(c.GetValue() >> 8);
             bytes += big ? std::string{hi, lo} : std::string{lo, hi};
         }
         return bytes;
     };
-    const std::pair<const char*, std::string> cases[] = {
-        {"UTF-8", text},
-        {"UTF-8 with a mark", "\xef\xbb\xbf" + text},
-        {"UTF-16 LE with a mark", utf16(false)},
-        {"UTF-16 BE with a mark", utf16(true)},
-        {"Latin-1", "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/caf\xe9.s16\n"},
+    auto file = [](const std::vector<std::string>& values) {
+        std::string text = "[Appearance]\nTheme=dark\n[RecentFiles]\n";
+        for (size_t i = 0; i < values.size(); ++i)
+            text += "file" + std::to_string(i + 1) + "=" + values[i] + "\n";
+        return text;
     };
-    for (const auto& [name, bytes] : cases) {
-        SCOPED_TRACE(name);
+    const std::string cafe = "/s/caf\xc3\xa9.png", latin1 = "/s/lat1\xe9.png";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> values;  // the bytes of each path as read
+    } cases[] = {
+        {"UTF-8", file({cafe}), {cafe}},
+        {"Latin-1", file({latin1}), {latin1}},
+        {"UTF-8 and Latin-1 values", file({cafe, latin1}), {cafe, latin1}},
+        {"a Latin-1 byte inside UTF-8 text", file({"/s/\xc3\xa9t\xe9.png"}), {"/s/\xc3\xa9t\xe9.png"}},
+        {"a cut sequence", file({"/s/a\xc3", cafe}), {"/s/a\xc3", cafe}},
+        {"UTF-8 of a character the lossless form uses", file({"/s/\xf4\x80\x80\xa9.png"}), {"/s/\xf4\x80\x80\xa9.png"}},
+        {"a UTF-8 mark, then a Latin-1 value", "\xef\xbb\xbf" + file({cafe, latin1}), {cafe, latin1}},
+        {"UTF-16 LE with a mark", utf16(file({cafe}), false), {cafe}},
+        {"UTF-16 BE with a mark", utf16(file({cafe}), true), {cafe}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchFolder t;
         const std::string path = t.File("preferences.ini");
-        Put(path, bytes);
+        Put(path, c.bytes);
         auto settings = Reopen(path);
         EXPECT_EQ(settings->Read("/Appearance/Theme"), "dark");
-        EXPECT_EQ(settings->Read("/RecentFiles/file1"), wxString::FromUTF8("/s/caf\xc3\xa9.s16"));
+        const std::vector<wxString> read = ReadRecentList(*settings, 12);
+        ASSERT_EQ(read.size(), c.values.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(std::string(read[i].fn_str()), c.values[i]) << i;
+
         EXPECT_TRUE(AddRecent(*settings, "/s/new.s16"));
-        EXPECT_EQ(Bytes(path), "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/new.s16\nfile2=/s/caf\xc3\xa9.s16\n"
-                               "file3=\nfile4=\nfile5=\nfile6=\nfile7=\nfile8=\nfile9=\nfile10=\nfile11=\nfile12=\n");
-        // The next start reads everything again.
-        auto next = Reopen(path);
-        EXPECT_EQ(ReadRecentList(*next, 12).size(), 2u);
-        EXPECT_EQ(next->Read("/Appearance/Theme"), "dark");
+        std::vector<std::string> written = {"/s/new.s16"};
+        written.insert(written.end(), c.values.begin(), c.values.end());
+        written.resize(12);
+        EXPECT_EQ(Bytes(path), file(written));
+        // The next start reads the same paths again.
+        EXPECT_EQ(ReadRecentList(*Reopen(path), 12), ApplyRecentChange(read, {RecentChange::Kind::Add, "/s/new.s16"}, 12));
     }
 }
 

@@ -393,6 +393,24 @@ TEST(SettingsMigrationOrder, CopySyncedThenLinkedThenFolderSyncedThenLegacyRemov
     ExpectValues(ReadBack(path, storage), kOld, "preferences.ini");
 }
 
+// A file name that is no UTF-8 moves with its bytes, beside UTF-8 text.
+TEST(SettingsMigrationBytes, EachValueMovesWithItsOwnBytes)
+{
+    Sandbox sandbox;
+    const std::string text = "[RecentFiles]\nfile1=/s/caf\xc3\xa9.png\nfile2=/s/lat1\xe9.png\n";
+    {
+        wxFFile file(sandbox.Hidden(), "wb");
+        ASSERT_TRUE(file.Write(text.data(), text.size()) == text.size());
+    }
+    std::unique_ptr<wxFileConfig> config(MigrateSettings(SettingsFilePath(), "Quorvel", "ostwyn", sandbox.recorder.get()));
+    EXPECT_FALSE(wxFileExists(sandbox.Hidden()));
+    wxFFile file(SettingsFilePath(), "rb");
+    ASSERT_TRUE(file.IsOpened());
+    std::string moved(size_t(file.Length()), '\0');
+    ASSERT_EQ(file.Read(moved.data(), moved.size()), moved.size());
+    EXPECT_EQ(moved, text);
+}
+
 TEST(SettingsPath, UsesOnlyAnAbsoluteXdgConfigHome)
 {
     ScopedEnv homeEnv("HOME"), xdgEnv("XDG_CONFIG_HOME");

@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "document/file_io.h"
+#include "document/file_names.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ SettingsLinkFunction g_link;
 SettingsSyncFunction g_sync;
 int g_lockWaitMs = 1000;
 
-// The file's text: the bytes decoded by their byte-order mark (UTF-8 when
-// there is none and they are valid UTF-8, else Latin-1), then given to the
-// toolkit as UTF-8: its stream reader decodes piece by piece and loses a
-// UTF-16 file.
+// The file's text as the toolkit is given it: bytes that each value keeps as
+// they are, valid UTF-8 or not (a file name is bytes), decoded later by the
+// lossless conversion. Only a UTF-16 or UTF-32 file, known by its byte-order
+// mark, is decoded whole and held as UTF-8.
 struct SettingsText {
     SettingsReadStatus status = SettingsReadStatus::Ok;
-    wxCharBuffer utf8;
+    std::string bytes;
 };
 
 SettingsText ReadSettingsText(const wxString& path)
@@ -70,13 +71,24 @@ SettingsText ReadSettingsText(const wxString& path)
         result.status = SettingsReadStatus::TooLarge;
         return result;
     }
-    const wxString text(reinterpret_cast<const char*>(file.data.get()), wxConvAuto(), file.size);
+    const char* data = reinterpret_cast<const char*>(file.data.get());
+    const wxBOM bom = wxConvAuto::DetectBOM(data, file.size);
+    if (bom == wxBOM_UTF8) {
+        result.bytes.assign(data + 3, file.size - 3);
+        return result;
+    }
+    if (bom == wxBOM_None || bom == wxBOM_Unknown) {
+        result.bytes.assign(data, file.size);
+        return result;
+    }
+    const wxString text(data, wxConvAuto(), file.size);
     if (text.empty()) {
         // Bytes that decode to nothing (a broken UTF-16 file): keep them.
         result.status = SettingsReadStatus::Unreadable;
         return result;
     }
-    result.utf8 = text.utf8_str();
+    const wxCharBuffer utf8 = text.utf8_str();
+    result.bytes.assign(utf8.data(), utf8.length());
     return result;
 }
 
@@ -84,8 +96,8 @@ SettingsText ReadSettingsText(const wxString& path)
 // settings object of ours expands variables.
 std::unique_ptr<wxFileConfig> ParseSettings(const SettingsText& text)
 {
-    wxMemoryInputStream stream(text.utf8.data(), text.utf8.data() ? text.utf8.length() : 0);
-    auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+    wxMemoryInputStream stream(text.bytes.data(), text.bytes.size());
+    auto config = std::make_unique<wxFileConfig>(stream, LosslessUtf8());
     config->SetExpandEnvVars(false);
     return config;
 }
@@ -227,7 +239,7 @@ void CopyAllSettings(wxFileConfig& source, wxFileConfig& target)
 std::vector<uint8_t> SettingsBytes(wxFileConfig& config)
 {
     wxMemoryOutputStream stream;
-    config.Save(stream, wxConvUTF8);
+    config.Save(stream, LosslessUtf8());
     std::vector<uint8_t> bytes(stream.GetLength());
     if (!bytes.empty())
         stream.CopyTo(bytes.data(), bytes.size());
@@ -238,13 +250,13 @@ SettingsFile* SettingsFile::Open(const wxString& path)
 {
     SettingsText text = ReadSettingsText(path);
     if (text.status != SettingsReadStatus::Ok)
-        text.utf8 = wxCharBuffer();
-    wxMemoryInputStream stream(text.utf8.data(), text.utf8.data() ? text.utf8.length() : 0);
+        text.bytes.clear();
+    wxMemoryInputStream stream(text.bytes.data(), text.bytes.size());
     return new SettingsFile(path, text.status, stream);
 }
 
 SettingsFile::SettingsFile(const wxString& path, SettingsReadStatus status, wxInputStream& text)
-    : wxFileConfig(text, wxConvUTF8), path_(path), status_(status)
+    : wxFileConfig(text, LosslessUtf8()), path_(path), status_(status)
 {
     // Made from a stream, the toolkit knows no file to write; autosave off
     // as well, so its destructor has nothing to do.

@@ -59,12 +59,13 @@ enum class SettingsReadStatus {
 
 // The settings object: the toolkit's file config, filled from bytes we read
 // ourselves and written only through the documents' safe replace (links
-// followed, UTF-8 always, never over anything but a regular file). The
+// followed, never over anything but a regular file). The
 // toolkit's own writer never runs, so no error box can appear, even when the
 // object is destroyed at quit.
 class SettingsFile : public wxFileConfig {
 public:
-    // Reads path (any encoding wxConvAuto knows, byte-order mark or not).
+    // Reads path: each value as UTF-8 when it is that, else as its bytes; a
+    // file with a UTF-16 or UTF-32 byte-order mark as that text.
     static SettingsFile* Open(const wxString& path);
     ~SettingsFile() override;
 
@@ -101,7 +102,8 @@ private:
 // for any other config object by writing it and flushing.
 bool UpdateSettings(wxConfigBase& config, const std::function<void(wxConfigBase&)>& change);
 
-// Serialises config as the UTF-8 text of its INI form.
+// Serialises config in its INI form: text as UTF-8, and the bytes of a value
+// that was no UTF-8 when read as those same bytes.
 std::vector<uint8_t> SettingsBytes(wxFileConfig& config);
 
 // Opens path as the settings file, creating its folder when missing.
