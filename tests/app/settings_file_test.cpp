@@ -18,6 +18,7 @@
 
 #include "document/recent_files.h"
 #include "app/logic/settings.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -189,6 +190,45 @@ TEST(SettingsFile, NewFileGetsTheUmaskModeAndAnExistingFileKeepsItsMode)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     ASSERT_EQ(stat(t.File("old.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// A settings file with other names (a hard link kept elsewhere) is rewritten
+// in place, so every name holds each change; a write that does not fit leaves
+// the old bytes. A file with one name is replaced whole.
+TEST(SettingsFile, AHardLinkedFileIsWrittenInPlace)
+{
+    ScratchFolder t;
+    mkdir(t.File("cfg").c_str(), 0700);
+    mkdir(t.File("dotfiles").c_str(), 0700);
+    const std::string kept = t.File("dotfiles/quorvel.ini"), path = t.File("cfg/preferences.ini");
+    Put(kept, "[Appearance]\nTheme=system\n");
+    ASSERT_EQ(link(kept.c_str(), path.c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    auto settings = Reopen(path);
+    EXPECT_TRUE(SetTheme(*settings, "dark"));
+    EXPECT_EQ(Bytes(kept), "[Appearance]\nTheme=dark\n") << "a shorter text leaves no old tail";
+    EXPECT_TRUE(AddRecent(*settings, "/s/a.s16"));
+    EXPECT_TRUE(AddRecent(*settings, "/s/b.s16"));
+    const std::string written = Bytes(path);
+    EXPECT_EQ(Bytes(kept), written);
+    EXPECT_EQ(ReadRecentList(*Reopen(kept), 12), (std::vector<wxString>{"/s/b.s16", "/s/a.s16"}));
+    {
+        const FileSizeLimit limit(written.size());
+        EXPECT_FALSE(AddRecent(*settings, "/s/" + wxString('c', 100) + ".s16"));
+    }
+    EXPECT_EQ(Bytes(kept), written);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(Listing(t.File("cfg")), (std::vector<std::string>{"preferences.ini", "preferences.ini.lock"}));
+
+    ASSERT_EQ(unlink(kept.c_str()), 0);
+    EXPECT_TRUE(SetTheme(*settings, "light"));
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "one name: replaced, not rewritten";
 }
 
 // Two editors on one account: each write applies its own change to what the

@@ -152,10 +152,54 @@ private:
     bool timedOut_ = false;
 };
 
+bool WriteAllAt(int fd, const uint8_t* data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t wrote = pwrite(fd, data + done, size - done, off_t(done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += size_t(wrote);
+    }
+    return true;
+}
+
+// Rewrites a file's bytes where they are. Should the new bytes not fit (a
+// full disk), the old ones go back: they fitted before.
+bool RewriteInPlace(const wxString& path, const std::vector<uint8_t>& bytes)
+{
+    const int fd = open(path.fn_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    std::vector<uint8_t> old;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kMaxSettingsFileBytes;
+    if (ok) {
+        old.resize(size_t(st.st_size));
+        ok = pread(fd, old.data(), old.size(), 0) == ssize_t(old.size());
+    }
+    if (ok && !(WriteAllAt(fd, bytes.data(), bytes.size()) && ftruncate(fd, off_t(bytes.size())) == 0 &&
+                fsync(fd) == 0)) {
+        if (WriteAllAt(fd, old.data(), old.size()) && ftruncate(fd, off_t(old.size())) == 0)
+            fsync(fd);
+        ok = false;
+    }
+    close(fd);
+    return ok;
+}
+
 bool WriteSettingsBytes(wxFileConfig& config, const wxString& path)
 {
+    const std::vector<uint8_t> bytes = SettingsBytes(config);
+    // Replacing a file that has other names (a hard link kept elsewhere)
+    // would cut it off from them: such a file is rewritten in place, under
+    // the same lock. A file with one name gets the safe replace.
+    struct stat st;
+    if (stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return RewriteInPlace(path, bytes);
     wxString error;
-    return WriteFileBytes(path, SettingsBytes(config), error);
+    return WriteFileBytes(path, bytes, error);
 }
 
 // Makes target hold exactly what source holds.
