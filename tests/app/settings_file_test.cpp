@@ -18,6 +18,7 @@
 
 #include "document/recent_files.h"
 #include "app/logic/settings.h"
+#include "app/settings_lock_holder.h"
 #include "support/file_size_limit.h"
 #include "support/scratch_folder.h"
 
@@ -59,12 +60,12 @@ std::vector<std::string> Listing(const std::string& dir)
 
 bool SetTheme(SettingsFile& settings, const char* theme)
 {
-    return settings.Update([&](wxConfigBase& c) { c.Write("/Appearance/Theme", theme); });
+    return settings.Update([theme = wxString(theme)](wxConfigBase& c) { c.Write("/Appearance/Theme", theme); });
 }
 
 bool AddRecent(SettingsFile& settings, const wxString& path)
 {
-    return settings.Update([&](wxConfigBase& c) {
+    return settings.Update([path](wxConfigBase& c) {
         WriteRecentList(c, ApplyRecentChange(ReadRecentList(c, 12), {RecentChange::Kind::Add, path}, 12), 12);
     });
 }
@@ -252,6 +253,10 @@ TEST(SettingsFile, TwoObjectsOnOneFileKeepEachOthersChanges)
     EXPECT_EQ(a->Read("/Appearance/Theme"), "light");
 }
 
+// Four instances writing at once: a write that finds the lock taken for the
+// whole wait is kept and goes with a later one, so nothing is lost however
+// busy the machine. Each child retries what is left unwritten as the
+// program's retry timer does.
 TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
 {
     ScratchFolder t;
@@ -263,10 +268,11 @@ TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             auto settings = Reopen(path);
-            bool ok = true;
             for (int i = 0; i < kWrites; ++i)
-                ok = settings->Update([&](wxConfigBase& c) { c.Write(wxString::Format("/P%d/k%d", p, i), i); }) && ok;
-            _exit(ok ? 0 : 1);
+                settings->Update([p, i](wxConfigBase& c) { c.Write(wxString::Format("/P%d/k%d", p, i), i); });
+            while (!settings->WriteUnwritten(true) && settings->LockWasBusy()) {
+            }
+            _exit(settings->HasUnwrittenChanges() ? 1 : 0);
         }
         children.push_back(pid);
     }
@@ -276,28 +282,68 @@ TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     auto disk = Reopen(path);
-    int missing = 0;
+    std::vector<wxString> missing;
     for (int p = 0; p < kProcesses; ++p)
         for (int i = 0; i < kWrites; ++i)
-            missing += !disk->HasEntry(wxString::Format("/P%d/k%d", p, i));
-    EXPECT_EQ(missing, 0);
+            if (!disk->HasEntry(wxString::Format("/P%d/k%d", p, i)))
+                missing.push_back(wxString::Format("/P%d/k%d", p, i));
+    EXPECT_EQ(missing, std::vector<wxString>{});
 }
 
-// A stopped instance holding the lock delays a write a little, never forever.
-TEST(SettingsFile, AHeldLockDelaysThenFailsTheWrite)
+// A stopped instance holding the lock delays a write a little, never
+// forever; the change is not lost but goes with the next write, or with a
+// retry that does not wait, once the lock is free.
+TEST(SettingsFile, ChangesThatFindTheLockTakenGoWithTheNextWrite)
 {
-    ScratchFolder t;
-    const std::string path = t.File("preferences.ini");
-    Put(path, "[Appearance]\nTheme=light\n");
-    const int held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    SetSettingsLockWait(50);
-    auto settings = Reopen(path);
-    EXPECT_FALSE(SetTheme(*settings, "dark"));
-    EXPECT_EQ(Bytes(path), "[Appearance]\nTheme=light\n");
-    close(held);
-    EXPECT_TRUE(SetTheme(*settings, "dark"));
-    SetSettingsLockWait(1000);
+    const ShortSettingsLockWait wait;
+    const std::string stored = "[Appearance]\nTheme=light\n";
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retried" : "next write");
+        ScratchFolder t;
+        const std::string path = t.File("preferences.ini");
+        Put(path, stored);
+        auto settings = Reopen(path);
+        SettingsLockHolder other(path);
+        ASSERT_TRUE(other.Held());
+        EXPECT_FALSE(AddRecent(*settings, "/s/a.s16"));
+        EXPECT_FALSE(SetTheme(*settings, "dark"));
+        EXPECT_TRUE(settings->LockWasBusy());
+        EXPECT_FALSE(settings->WriteUnwritten(false));
+        EXPECT_EQ(Bytes(path), stored);
+        EXPECT_EQ(settings->Read("/Appearance/Theme"), "dark") << "the choice holds for this run";
+        EXPECT_EQ(settings->TakeNotice(), kNotSaved);
+        other.Release();
+        if (retry) {
+            EXPECT_TRUE(settings->WriteUnwritten(false));
+        } else {
+            EXPECT_TRUE(AddRecent(*settings, "/s/b.s16"));
+        }
+        EXPECT_FALSE(settings->HasUnwrittenChanges());
+        auto disk = Reopen(path);
+        EXPECT_EQ(disk->Read("/Appearance/Theme"), "dark");
+        const std::vector<wxString> expected =
+            retry ? std::vector<wxString>{"/s/a.s16"} : std::vector<wxString>{"/s/b.s16", "/s/a.s16"};
+        EXPECT_EQ(ReadRecentList(*disk, 12), expected);
+    }
+}
+
+// At quit the unwritten changes get one more try, waiting for the lock once.
+TEST(SettingsFile, UnwrittenChangesAreTriedOnceMoreAtQuit)
+{
+    const ShortSettingsLockWait wait;
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "lock freed before quit" : "lock still taken");
+        ScratchFolder t;
+        const std::string path = t.File("preferences.ini");
+        auto settings = Reopen(path);
+        SettingsLockHolder other(path);
+        ASSERT_TRUE(other.Held());
+        EXPECT_FALSE(SetTheme(*settings, "dark"));
+        if (freed)
+            other.Release();
+        settings.reset();
+        EXPECT_EQ(Bytes(path), freed ? "[Appearance]\nTheme=dark\n" : "");
+    }
 }
 
 // Each value is read on its own: UTF-8 text stays that text, and a file name

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -12,6 +13,7 @@
 #include "app/logic/settings.h"
 #include "document/recent_files.h"
 #include "document/status_texts.h"
+#include "app/settings_lock_holder.h"
 #include "app/settings_scope.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
@@ -79,6 +81,33 @@ TEST(RecentFiles, AFailedSettingsWriteIsSaidOnceInTheStatusBar)
         EXPECT_TRUE(prompts.messages.empty());
     }
     delete wxConfigBase::Set(previous);
+}
+
+// A change that found another instance's lock taken is tried again on a
+// timer, which never waits for the lock, until it is written.
+TEST(RecentFiles, AChangeThatFoundTheLockTakenIsRetriedUntilWritten)
+{
+    gui::SettingsScope settings;
+    const ShortSettingsLockWait wait;
+    gui::MainFrameFixture frame;
+    SettingsLockHolder other(settings.path().utf8_string());
+    ASSERT_TRUE(other.Held());
+    frame->AddRecentFile("/s/a.s16");
+    EXPECT_TRUE(frame->settingsRetry.IsRunning());
+    wxTimerEvent tick(frame->settingsRetry);
+    frame->settingsRetry.Stop();  // as when the one-shot timer has fired
+    frame->OnSettingsRetry(tick);
+    EXPECT_TRUE(frame->settingsRetry.IsRunning()) << "still taken: tried again later";
+    EXPECT_FALSE(wxFileExists(settings.path()));
+
+    other.Release();
+    frame->settingsRetry.Stop();
+    frame->OnSettingsRetry(tick);
+    EXPECT_FALSE(frame->settingsRetry.IsRunning());
+    wxString text;
+    ASSERT_TRUE(wxFFile(settings.path()).ReadAll(&text));
+    EXPECT_TRUE(text.Contains("file1=/s/a.s16\n")) << text;
+    EXPECT_EQ(RecentEntries(*frame), std::vector<wxString>{"/s/a.s16"});
 }
 
 TEST(TitleStatus, WindowShowsTheDocumentState)

@@ -107,7 +107,7 @@ std::unique_ptr<wxFileConfig> ParseSettings(const SettingsText& text)
 // folder) the write goes on unlocked and most likely fails on its own.
 class SettingsLock {
 public:
-    explicit SettingsLock(const wxString& settingsPath)
+    SettingsLock(const wxString& settingsPath, int waitMs)
     {
         const wxCharBuffer name = (settingsPath + ".lock").fn_str();
         if (!name.data())
@@ -125,7 +125,7 @@ public:
         }
         // A stopped instance must not freeze this one: wait a while, then
         // give up on this write.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockWaitMs);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
                 timedOut_ = errno == EWOULDBLOCK;
@@ -308,7 +308,13 @@ SettingsFile::SettingsFile(const wxString& path, SettingsReadStatus status, wxIn
     SetExpandEnvVars(false);
 }
 
-SettingsFile::~SettingsFile() = default;
+SettingsFile::~SettingsFile()
+{
+    // The last try for changes that found the lock taken: at quit, waiting
+    // once more at most.
+    if (!unwritten_.empty())
+        WriteUnwritten(true);
+}
 
 bool SettingsFile::Written(bool ok)
 {
@@ -317,36 +323,48 @@ bool SettingsFile::Written(bool ok)
     return ok;
 }
 
-bool SettingsFile::WriteLocked(const std::function<bool()>& write)
+bool SettingsFile::WriteLocked(bool wait, const std::function<bool()>& write)
 {
+    const SettingsLock lock(path_, wait ? g_lockWaitMs : 0);
+    lockWasBusy_ = lock.TimedOut();
+    if (lockWasBusy_)
+        return Written(false);
+    return Written(write());
+}
+
+bool SettingsFile::Update(SettingsChange change)
+{
+    const wxString oldPath = GetPath();
+    SetPath("/");
+    change(*this);
+    SetPath(oldPath);
     // A file we could not read (or chose not to) stays as it is; a too
     // large one was already reported at start.
     if (status_ == SettingsReadStatus::TooLarge)
         return false;
     if (status_ != SettingsReadStatus::Ok)
         return Written(false);
-    const SettingsLock lock(path_);
-    if (lock.TimedOut())
-        return Written(false);
-    return Written(write());
+    unwritten_.push_back(std::move(change));
+    return WriteUnwritten(true);
 }
 
-bool SettingsFile::Update(const std::function<void(wxConfigBase&)>& change)
+bool SettingsFile::WriteUnwritten(bool wait)
 {
+    if (unwritten_.empty())
+        return true;
     const wxString oldPath = GetPath();
-    SetPath("/");
-    change(*this);
-    SetPath(oldPath);
-    return WriteLocked([&] {
+    return WriteLocked(wait, [&] {
         // The toolkit complains about lines it skips; nothing here may show a box.
         wxLogNull quiet;
         const SettingsText text = ReadSettingsText(path_);
         if (text.status != SettingsReadStatus::Ok)
             return false;
         std::unique_ptr<wxFileConfig> fresh = ParseSettings(text);
-        change(*fresh);
+        for (const SettingsChange& change : unwritten_)
+            change(*fresh);
         if (!WriteSettingsBytes(*fresh, path_))
             return false;
+        unwritten_.clear();
         // Take in what the other instances wrote meanwhile.
         CopyAllSettings(*fresh, *this);
         SetPath(oldPath);
@@ -356,7 +374,16 @@ bool SettingsFile::Update(const std::function<void(wxConfigBase&)>& change)
 
 bool SettingsFile::Flush(bool)
 {
-    return WriteLocked([&] { return WriteSettingsBytes(*this, path_); });
+    if (status_ == SettingsReadStatus::TooLarge)
+        return false;
+    if (status_ != SettingsReadStatus::Ok)
+        return Written(false);
+    return WriteLocked(true, [&] {
+        if (!WriteSettingsBytes(*this, path_))
+            return false;
+        unwritten_.clear();  // all of them are in this object
+        return true;
+    });
 }
 
 wxString SettingsFile::TakeNotice()
@@ -373,10 +400,10 @@ wxString SettingsFile::TakeNotice()
     return notice;
 }
 
-bool UpdateSettings(wxConfigBase& config, const std::function<void(wxConfigBase&)>& change)
+bool UpdateSettings(wxConfigBase& config, SettingsChange change)
 {
     if (auto* settings = dynamic_cast<SettingsFile*>(&config))
-        return settings->Update(change);
+        return settings->Update(std::move(change));
     const wxString oldPath = config.GetPath();
     config.SetPath("/");
     change(config);
