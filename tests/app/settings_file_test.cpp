@@ -255,7 +255,8 @@ TEST(SettingsFile, TwoObjectsOnOneFileKeepEachOthersChanges)
 
 // Four instances writing at once: a write that finds the lock taken for the
 // whole wait is kept and goes with a later one, so nothing is lost however
-// busy the machine. Each child retries what is left unwritten as the
+// busy the machine. The wait is cut to 5 ms so that writes find the lock
+// taken at any load; each child then retries what is left unwritten, as the
 // program's retry timer does.
 TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
 {
@@ -267,6 +268,7 @@ TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            SetSettingsLockWait(5);
             auto settings = Reopen(path);
             for (int i = 0; i < kWrites; ++i)
                 settings->Update([p, i](wxConfigBase& c) { c.Write(wxString::Format("/P%d/k%d", p, i), i); });
@@ -282,12 +284,12 @@ TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     auto disk = Reopen(path);
-    std::vector<wxString> missing;
+    std::vector<std::string> missing;
     for (int p = 0; p < kProcesses; ++p)
         for (int i = 0; i < kWrites; ++i)
             if (!disk->HasEntry(wxString::Format("/P%d/k%d", p, i)))
-                missing.push_back(wxString::Format("/P%d/k%d", p, i));
-    EXPECT_EQ(missing, std::vector<wxString>{});
+                missing.push_back(wxString::Format("/P%d/k%d", p, i).utf8_string());
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 // A stopped instance holding the lock delays a write a little, never
