@@ -264,3 +264,24 @@ TEST(TitleStatus, OpeningARecentFileAsksBeforeDiscarding)
     EXPECT_EQ(RecentEntries(*frame), (std::vector<wxString>{dir.File("old.png"), dir.File("new.png")}));
     EXPECT_EQ(frame->GetTitle(), "old.png - Quorvel");
 }
+
+// A file name too long for the screen is shortened in the menu; the item
+// still names and opens the whole path.
+TEST(TitleStatus, ALongRecentFileNameIsShortenedAndStillOpens)
+{
+    ScratchFolder dir;
+    const wxString path = dir.File(wxString('n', 240) + ".png");
+    ASSERT_TRUE(WritePng(path));
+    gui::MainFrameFixture frame;
+    frame->AddRecentFile(path);
+    const auto lines = RecentMenuLines(*frame);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].label, wxString('n', 37) + wxUniChar(0x2026) + wxString('n', 38) + ".png");
+    EXPECT_EQ(lines[0].help, path);
+
+    gui::ScriptedPrompts prompts;
+    gui::SendCommand(frame.get(), ID_RECENT_FIRST);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(frame->document.path, path);
+    EXPECT_EQ(frame->document.frames.size(), 1u);
+}
