@@ -401,7 +401,8 @@ TEST(SettingsFile, EachValueKeepsItsBytesThroughAReadAndAWrite)
         written.resize(12);
         EXPECT_EQ(Bytes(path), file(written));
         // The next start reads the same paths again.
-        EXPECT_EQ(ReadRecentList(*Reopen(path), 12), ApplyRecentChange(read, {RecentChange::Kind::Add, "/s/new.s16"}, 12));
+        EXPECT_EQ(ReadRecentList(*Reopen(path), 12),
+                  ApplyRecentChange(read, {RecentChange::Kind::Add, "/s/new.s16"}, 12));
     }
 }
 

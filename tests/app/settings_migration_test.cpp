@@ -378,7 +378,8 @@ TEST(SettingsMigrationBytes, EachValueMovesWithItsOwnBytes)
         wxFFile file(sandbox.Hidden(), "wb");
         ASSERT_TRUE(file.Write(text.data(), text.size()) == text.size());
     }
-    std::unique_ptr<wxFileConfig> config(MigrateSettings(SettingsFilePath(), "Quorvel", "ostwyn", sandbox.recorder.get()));
+    std::unique_ptr<wxFileConfig> config(
+        MigrateSettings(SettingsFilePath(), "Quorvel", "ostwyn", sandbox.recorder.get()));
     EXPECT_FALSE(wxFileExists(sandbox.Hidden()));
     wxFFile file(SettingsFilePath(), "rb");
     ASSERT_TRUE(file.IsOpened());
