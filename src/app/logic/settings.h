@@ -64,9 +64,9 @@ using SettingsChange = std::function<void(wxConfigBase&)>;
 
 // The settings object: the toolkit's file config, filled from bytes we read
 // ourselves and written only through the documents' safe replace (links
-// followed, never over anything but a regular file). The
-// toolkit's own writer never runs, so no error box can appear, even when the
-// object is destroyed at quit.
+// followed, never over anything but a regular file), or in place when the
+// file has other hard links. The toolkit's own writer never runs, so no
+// error box can appear, even when the object is destroyed at quit.
 class SettingsFile : public wxFileConfig {
 public:
     // Reads path: each value as UTF-8 when it is that, else as its bytes; a
