@@ -96,6 +96,7 @@ MainFrame::MainFrame()
         fileHistory.Load(*config);
         config->SetPath(oldPath);
     }
+    settingsRetry.Bind(wxEVT_TIMER, &MainFrame::OnSettingsRetry, this);
 
     CreateMenuBar();
 

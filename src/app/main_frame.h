@@ -4,6 +4,7 @@
 
 #include <wx/filehistory.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include "document/recent_files.h"
 #include "document/sprite_document.h"
@@ -31,6 +32,8 @@ public:
     wxSize toolBitmapSize{0, 0};
     wxMenu* recentMenu = nullptr;
     wxFileHistory fileHistory{12, 6100};
+    // Tries settings changes that found another instance's lock taken again.
+    wxTimer settingsRetry;
     bool restartNoticeShown = false;
 
     void CreateMenuBar();
@@ -49,8 +52,10 @@ public:
     // Stores one change of the list, applied to the list as stored now, and
     // shows what that gives.
     void SaveRecentFiles(const RecentChange& change);
-    // The settings object's first problem of this run, in the status bar.
+    // After a settings write: the settings object's first problem of this
+    // run in the status bar, and a retry soon when the lock was taken.
     void ShowSettingsNotice();
+    void OnSettingsRetry(wxTimerEvent& event);
     void OnOpenRecent(wxCommandEvent& event);
     // Tells that a recent file is gone and drops it from the list.
     void PromptMissingRecentFile(const wxString& path);

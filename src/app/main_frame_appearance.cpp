@@ -44,7 +44,7 @@ void MainFrame::OnAppearance(wxCommandEvent& event)
     }
     if (wxConfigBase* config = wxConfigBase::Get(false)) {
         // Only this key: the rest of the file may be another instance's.
-        UpdateSettings(*config, [&](wxConfigBase& settings) { settings.Write("/Appearance/Theme", text); });
+        UpdateSettings(*config, [text](wxConfigBase& settings) { settings.Write("/Appearance/Theme", text); });
         ShowSettingsNotice();
     }
     const wxCompat::AppearanceResult result = ApplyAppearance(ThemeChoice);

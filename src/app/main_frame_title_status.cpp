@@ -59,26 +59,39 @@ void MainFrame::RebuildRecentMenu()
     recentMenu->Append(ID_CLEAR_RECENT, "&Clear Recent Files", wxEmptyString);
 }
 
+namespace {
+
+// How soon a change that found the lock taken is tried again.
+constexpr int kSettingsRetryMs = 2000;
+
+// Shows the list as the settings hold it now: another instance's entries may
+// have joined it with the last write.
+void ShowStoredRecentFiles(MainFrame& frame, wxConfigBase& config)
+{
+    std::vector<wxString> shown;
+    for (size_t i = 0; i < frame.fileHistory.GetCount(); ++i)
+        shown.push_back(frame.fileHistory.GetHistoryFile(i));
+    if (ReadRecentList(config, size_t(frame.fileHistory.GetMaxFiles())) == shown)
+        return;
+    const wxString oldPath = config.GetPath();
+    config.SetPath("/RecentFiles");
+    frame.fileHistory.Load(config);
+    config.SetPath(oldPath);
+    frame.RebuildRecentMenu();
+}
+
+}  // namespace
+
 void MainFrame::SaveRecentFiles(const RecentChange& change)
 {
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
         return;
     const size_t maxFiles = size_t(fileHistory.GetMaxFiles());
-    UpdateSettings(*config, [&](wxConfigBase& settings) {
+    UpdateSettings(*config, [change, maxFiles](wxConfigBase& settings) {
         WriteRecentList(settings, ApplyRecentChange(ReadRecentList(settings, maxFiles), change, maxFiles), maxFiles);
     });
-    // Another instance's entries may have joined the list.
-    std::vector<wxString> shown;
-    for (size_t i = 0; i < fileHistory.GetCount(); ++i)
-        shown.push_back(fileHistory.GetHistoryFile(i));
-    if (ReadRecentList(*config, maxFiles) != shown) {
-        const wxString oldPath = config->GetPath();
-        config->SetPath("/RecentFiles");
-        fileHistory.Load(*config);
-        config->SetPath(oldPath);
-        RebuildRecentMenu();
-    }
+    ShowStoredRecentFiles(*this, *config);
     ShowSettingsNotice();
 }
 
@@ -87,6 +100,8 @@ void MainFrame::ShowSettingsNotice()
     auto* settings = dynamic_cast<SettingsFile*>(wxConfigBase::Get(false));
     if (!settings)
         return;
+    if (settings->HasUnwrittenChanges() && settings->LockWasBusy() && !settingsRetry.IsRunning())
+        settingsRetry.StartOnce(kSettingsRetryMs);
     const wxString notice = settings->TakeNotice();
     if (notice.empty())
         return;
@@ -95,6 +110,17 @@ void MainFrame::ShowSettingsNotice()
         if (GetStatusBar())
             SetStatusText(notice, 0);
     });
+}
+
+void MainFrame::OnSettingsRetry(wxTimerEvent&)
+{
+    auto* settings = dynamic_cast<SettingsFile*>(wxConfigBase::Get(false));
+    if (!settings)
+        return;
+    // Without waiting for the lock: the window must not stall on it.
+    settings->WriteUnwritten(false);
+    ShowStoredRecentFiles(*this, *settings);
+    ShowSettingsNotice();
 }
 
 void MainFrame::OnClearRecent(wxCommandEvent&)

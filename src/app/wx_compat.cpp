@@ -11,21 +11,6 @@
 
 namespace wxCompat {
 
-wxFileName GetLocalFile(const wxString& name, int style)
-{
-    if (!(style & wxCONFIG_USE_XDG))
-        return wxFileConfig::GetLocalFile(name, style);
-    wxString dir;
-    if (!wxGetEnv("XDG_CONFIG_HOME", &dir) || dir.empty())
-        dir = wxGetHomeDir() + "/.config";
-    if (style & wxCONFIG_USE_SUBDIR)
-        dir += "/" + name;
-    wxFileName file(dir, name);
-    if (!file.HasExt())
-        file.SetExt("conf");
-    return file;
-}
-
 namespace {
 
 bool g_saved = false;

@@ -4,17 +4,12 @@
 
 #include <wx/strconv.h>
 
-namespace {
-
-// The same mapping the toolkit uses for file names in a UTF-8 setting; it
-// gives every byte string back unchanged.
-wxMBConvUTF8& LosslessUtf8()
+// The same mapping the toolkit uses for file names in a UTF-8 setting.
+const wxMBConv& LosslessUtf8()
 {
-    static wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
     return conv;
 }
-
-}  // namespace
 
 wxString ArgumentFromBytes(const char* bytes)
 {

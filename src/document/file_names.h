@@ -2,12 +2,18 @@
 
 #include <string>
 
+#include <wx/strconv.h>
 #include <wx/string.h>
 
 // Linux file names are bytes, not text. The toolkit keeps a name in a
 // wxString through its file-name conversion (wxConvFileName: bytes that are
 // not UTF-8 become private-use characters) and writes the same bytes back
 // with fn_str(); every path here is held that way.
+
+// The lossless decoding of bytes that may or may not be UTF-8: UTF-8 text
+// as it is, any other byte as a private-use character. Every byte string
+// comes back unchanged when encoded with it again.
+const wxMBConv& LosslessUtf8();
 
 // A command-line argument as it arrived, decoded without loss: UTF-8 text
 // as it is, any other byte kept as a private-use character. Usable before

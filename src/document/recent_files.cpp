@@ -40,6 +40,23 @@ wxString ShortenInMiddle(const wxString& text, size_t length)
     return text.Left(head) + wxString(wxUniChar(0x2026)) + text.Right(tail);
 }
 
+namespace {
+
+// A file name cut to length characters in its middle. The extension says
+// what the file is: it stays whole unless it would take over a quarter of
+// the room.
+wxString ShortenFileName(const wxString& name, size_t length)
+{
+    if (name.length() <= length)
+        return name;
+    const size_t dot = name.rfind('.');
+    if (dot != wxString::npos && dot > 0 && name.length() - dot <= length / 4)
+        return ShortenInMiddle(name.Left(dot), length - (name.length() - dot)) + name.Mid(dot);
+    return ShortenInMiddle(name, length);
+}
+
+}  // namespace
+
 std::vector<wxString> ApplyRecentChange(std::vector<wxString> list, const RecentChange& change, size_t maxFiles)
 {
     if (change.kind == RecentChange::Kind::Clear)
@@ -98,8 +115,7 @@ std::vector<wxString> RecentMenuLabels(const std::vector<wxString>& paths)
         }
         // A tab would split the label into text and accelerator, a line
         // break make the item several lines tall.
-        const wxString name = ControlsAsSpaces(DisplayFileName(names[i]));
-        wxString label = name;  // the file name stays whole; only its folder is shortened
+        wxString label = ShortenFileName(ControlsAsSpaces(DisplayFileName(names[i])), kRecentLabelLength);
         if (!folder.empty()) {
             const size_t room = kRecentLabelLength > label.length() + 3 ? kRecentLabelLength - label.length() - 3 : 0;
             label += " - " + ShortenInMiddle(folder, std::max(room, kMinFolderLength));

@@ -15,8 +15,9 @@ wxString NormalizedFilePath(const wxString& path);
 // Open Recent labels, newest first: the file name, with its folder added
 // when another entry has the same file name, control characters (tabs,
 // line breaks) shown as spaces so an item stays one line and nothing reads
-// as an accelerator, the folder shortened in the middle to keep the label
-// near kRecentLabelLength characters (the file name always whole), and "&" doubled so no mnemonic appears.
+// as an accelerator, the file name and then the folder shortened in the
+// middle to keep the label near kRecentLabelLength characters, and "&"
+// doubled so no mnemonic appears.
 std::vector<wxString> RecentMenuLabels(const std::vector<wxString>& paths);
 
 inline constexpr size_t kRecentLabelLength = 80;

@@ -13,6 +13,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/settings_scope.h"
 #include "document/file_io.h"
 #include "document/file_names.h"
 #include "document/recent_files.h"
@@ -47,6 +48,7 @@ std::vector<std::string> Entries(const wxString& folder)
 TEST(FileNames, ALatin1NameOpensShowsAndSavesBackToItsBytes)
 {
     ScratchFolder dir;
+    gui::SettingsScope settings;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     SpriteDocument sprite;
@@ -73,4 +75,10 @@ TEST(FileNames, ALatin1NameOpensShowsAndSavesBackToItsBytes)
     struct stat st {};
     ASSERT_EQ(stat(raw.c_str(), &st), 0);
     EXPECT_LT(size_t(st.st_size), bytes.size());  // one frame now, under the same name
+
+    // The recent entry keeps the bytes through the settings file and a restart.
+    settings.Reopen();
+    gui::MainFrameFixture next;
+    ASSERT_EQ(next->fileHistory.GetCount(), 1u);
+    EXPECT_EQ(Bytes(next->fileHistory.GetHistoryFile(0)), raw);
 }

@@ -18,6 +18,8 @@
 
 #include "document/recent_files.h"
 #include "app/logic/settings.h"
+#include "app/settings_lock_holder.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -58,12 +60,12 @@ std::vector<std::string> Listing(const std::string& dir)
 
 bool SetTheme(SettingsFile& settings, const char* theme)
 {
-    return settings.Update([&](wxConfigBase& c) { c.Write("/Appearance/Theme", theme); });
+    return settings.Update([theme = wxString(theme)](wxConfigBase& c) { c.Write("/Appearance/Theme", theme); });
 }
 
 bool AddRecent(SettingsFile& settings, const wxString& path)
 {
-    return settings.Update([&](wxConfigBase& c) {
+    return settings.Update([path](wxConfigBase& c) {
         WriteRecentList(c, ApplyRecentChange(ReadRecentList(c, 12), {RecentChange::Kind::Add, path}, 12), 12);
     });
 }
@@ -191,6 +193,45 @@ TEST(SettingsFile, NewFileGetsTheUmaskModeAndAnExistingFileKeepsItsMode)
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
+// A settings file with other names (a hard link kept elsewhere) is rewritten
+// in place, so every name holds each change; a write that does not fit leaves
+// the old bytes. A file with one name is replaced whole.
+TEST(SettingsFile, AHardLinkedFileIsWrittenInPlace)
+{
+    ScratchFolder t;
+    mkdir(t.File("cfg").c_str(), 0700);
+    mkdir(t.File("dotfiles").c_str(), 0700);
+    const std::string kept = t.File("dotfiles/quorvel.ini"), path = t.File("cfg/preferences.ini");
+    Put(kept, "[Appearance]\nTheme=system\n");
+    ASSERT_EQ(link(kept.c_str(), path.c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    auto settings = Reopen(path);
+    EXPECT_TRUE(SetTheme(*settings, "dark"));
+    EXPECT_EQ(Bytes(kept), "[Appearance]\nTheme=dark\n") << "a shorter text leaves no old tail";
+    EXPECT_TRUE(AddRecent(*settings, "/s/a.s16"));
+    EXPECT_TRUE(AddRecent(*settings, "/s/b.s16"));
+    const std::string written = Bytes(path);
+    EXPECT_EQ(Bytes(kept), written);
+    EXPECT_EQ(ReadRecentList(*Reopen(kept), 12), (std::vector<wxString>{"/s/b.s16", "/s/a.s16"}));
+    {
+        const FileSizeLimit limit(written.size());
+        EXPECT_FALSE(AddRecent(*settings, "/s/" + wxString('c', 100) + ".s16"));
+    }
+    EXPECT_EQ(Bytes(kept), written);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(Listing(t.File("cfg")), (std::vector<std::string>{"preferences.ini", "preferences.ini.lock"}));
+
+    ASSERT_EQ(unlink(kept.c_str()), 0);
+    EXPECT_TRUE(SetTheme(*settings, "light"));
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "one name: replaced, not rewritten";
+}
+
 // Two editors on one account: each write applies its own change to what the
 // other one stored.
 TEST(SettingsFile, TwoObjectsOnOneFileKeepEachOthersChanges)
@@ -212,6 +253,11 @@ TEST(SettingsFile, TwoObjectsOnOneFileKeepEachOthersChanges)
     EXPECT_EQ(a->Read("/Appearance/Theme"), "light");
 }
 
+// Four instances writing at once: a write that finds the lock taken for the
+// whole wait is kept and goes with a later one, so nothing is lost however
+// busy the machine. The wait is cut to 5 ms so that writes find the lock
+// taken at any load; each child then retries what is left unwritten, as the
+// program's retry timer does.
 TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
 {
     ScratchFolder t;
@@ -222,15 +268,13 @@ TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            // Each process keeps the lock for most of its run, so a slow build
-            // (the sanitizers) outwaits the usual second; this is about
-            // losing nothing, the give-up has its own test.
-            SetSettingsLockWait(600000);
+            SetSettingsLockWait(5);
             auto settings = Reopen(path);
-            bool ok = true;
             for (int i = 0; i < kWrites; ++i)
-                ok = settings->Update([&](wxConfigBase& c) { c.Write(wxString::Format("/P%d/k%d", p, i), i); }) && ok;
-            _exit(ok ? 0 : 1);
+                settings->Update([p, i](wxConfigBase& c) { c.Write(wxString::Format("/P%d/k%d", p, i), i); });
+            while (!settings->WriteUnwritten(true) && settings->LockWasBusy()) {
+            }
+            _exit(settings->HasUnwrittenChanges() ? 1 : 0);
         }
         children.push_back(pid);
     }
@@ -240,64 +284,125 @@ TEST(SettingsFile, ProcessesWritingAtOnceLoseNothing)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     auto disk = Reopen(path);
-    int missing = 0;
+    std::vector<std::string> missing;
     for (int p = 0; p < kProcesses; ++p)
         for (int i = 0; i < kWrites; ++i)
-            missing += !disk->HasEntry(wxString::Format("/P%d/k%d", p, i));
-    EXPECT_EQ(missing, 0);
+            if (!disk->HasEntry(wxString::Format("/P%d/k%d", p, i)))
+                missing.push_back(wxString::Format("/P%d/k%d", p, i).utf8_string());
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
-// A stopped instance holding the lock delays a write a little, never forever.
-TEST(SettingsFile, AHeldLockDelaysThenFailsTheWrite)
+// A stopped instance holding the lock delays a write a little, never
+// forever; the change is not lost but goes with the next write, or with a
+// retry that does not wait, once the lock is free.
+TEST(SettingsFile, ChangesThatFindTheLockTakenGoWithTheNextWrite)
 {
-    ScratchFolder t;
-    const std::string path = t.File("preferences.ini");
-    Put(path, "[Appearance]\nTheme=light\n");
-    const int held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    SetSettingsLockWait(50);
-    auto settings = Reopen(path);
-    EXPECT_FALSE(SetTheme(*settings, "dark"));
-    EXPECT_EQ(Bytes(path), "[Appearance]\nTheme=light\n");
-    close(held);
-    EXPECT_TRUE(SetTheme(*settings, "dark"));
-    SetSettingsLockWait(1000);
+    const ShortSettingsLockWait wait;
+    const std::string stored = "[Appearance]\nTheme=light\n";
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retried" : "next write");
+        ScratchFolder t;
+        const std::string path = t.File("preferences.ini");
+        Put(path, stored);
+        auto settings = Reopen(path);
+        SettingsLockHolder other(path);
+        ASSERT_TRUE(other.Held());
+        EXPECT_FALSE(AddRecent(*settings, "/s/a.s16"));
+        EXPECT_FALSE(SetTheme(*settings, "dark"));
+        EXPECT_TRUE(settings->LockWasBusy());
+        EXPECT_FALSE(settings->WriteUnwritten(false));
+        EXPECT_EQ(Bytes(path), stored);
+        EXPECT_EQ(settings->Read("/Appearance/Theme"), "dark") << "the choice holds for this run";
+        EXPECT_EQ(settings->TakeNotice(), kNotSaved);
+        other.Release();
+        if (retry) {
+            EXPECT_TRUE(settings->WriteUnwritten(false));
+        } else {
+            EXPECT_TRUE(AddRecent(*settings, "/s/b.s16"));
+        }
+        EXPECT_FALSE(settings->HasUnwrittenChanges());
+        auto disk = Reopen(path);
+        EXPECT_EQ(disk->Read("/Appearance/Theme"), "dark");
+        const std::vector<wxString> expected =
+            retry ? std::vector<wxString>{"/s/a.s16"} : std::vector<wxString>{"/s/b.s16", "/s/a.s16"};
+        EXPECT_EQ(ReadRecentList(*disk, 12), expected);
+    }
 }
 
-TEST(SettingsFile, ReadsAnyMarkedEncodingAndWritesUtf8)
+// At quit the unwritten changes get one more try, waiting for the lock once.
+TEST(SettingsFile, UnwrittenChangesAreTriedOnceMoreAtQuit)
 {
-    const std::string text = "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/caf\xc3\xa9.s16\n";
-    auto utf16 = [&](bool big) {
-        const wxString wide = wxString::FromUTF8(text);
+    const ShortSettingsLockWait wait;
+    for (const bool freed : {true, false}) {
+        SCOPED_TRACE(freed ? "lock freed before quit" : "lock still taken");
+        ScratchFolder t;
+        const std::string path = t.File("preferences.ini");
+        auto settings = Reopen(path);
+        SettingsLockHolder other(path);
+        ASSERT_TRUE(other.Held());
+        EXPECT_FALSE(SetTheme(*settings, "dark"));
+        if (freed)
+            other.Release();
+        settings.reset();
+        EXPECT_EQ(Bytes(path), freed ? "[Appearance]\nTheme=dark\n" : "");
+    }
+}
+
+// Each value is read on its own: UTF-8 text stays that text, and a file name
+// in other bytes keeps its bytes through a read and the next write, so the
+// path still names the file. A file marked as UTF-16 is read as that text.
+TEST(SettingsFile, EachValueKeepsItsBytesThroughAReadAndAWrite)
+{
+    auto utf16 = [](const std::string& utf8, bool big) {
         std::string bytes = big ? "\xfe\xff" : "\xff\xfe";
-        for (wxUniChar c : wide) {
+        for (wxUniChar c : wxString::FromUTF8(utf8)) {
             const char lo = char(c.GetValue() & 0xFF), hi = char(c.GetValue() >> 8);
             bytes += big ? std::string{hi, lo} : std::string{lo, hi};
         }
         return bytes;
     };
-    const std::pair<const char*, std::string> cases[] = {
-        {"UTF-8", text},
-        {"UTF-8 with a mark", "\xef\xbb\xbf" + text},
-        {"UTF-16 LE with a mark", utf16(false)},
-        {"UTF-16 BE with a mark", utf16(true)},
-        {"Latin-1", "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/caf\xe9.s16\n"},
+    auto file = [](const std::vector<std::string>& values) {
+        std::string text = "[Appearance]\nTheme=dark\n[RecentFiles]\n";
+        for (size_t i = 0; i < values.size(); ++i)
+            text += "file" + std::to_string(i + 1) + "=" + values[i] + "\n";
+        return text;
     };
-    for (const auto& [name, bytes] : cases) {
-        SCOPED_TRACE(name);
+    const std::string cafe = "/s/caf\xc3\xa9.png", latin1 = "/s/lat1\xe9.png";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> values;  // the bytes of each path as read
+    } cases[] = {
+        {"UTF-8", file({cafe}), {cafe}},
+        {"Latin-1", file({latin1}), {latin1}},
+        {"UTF-8 and Latin-1 values", file({cafe, latin1}), {cafe, latin1}},
+        {"a Latin-1 byte inside UTF-8 text", file({"/s/\xc3\xa9t\xe9.png"}), {"/s/\xc3\xa9t\xe9.png"}},
+        {"a cut sequence", file({"/s/a\xc3", cafe}), {"/s/a\xc3", cafe}},
+        {"UTF-8 of a character the lossless form uses", file({"/s/\xf4\x80\x80\xa9.png"}), {"/s/\xf4\x80\x80\xa9.png"}},
+        {"a UTF-8 mark, then a Latin-1 value", "\xef\xbb\xbf" + file({cafe, latin1}), {cafe, latin1}},
+        {"UTF-16 LE with a mark", utf16(file({cafe}), false), {cafe}},
+        {"UTF-16 BE with a mark", utf16(file({cafe}), true), {cafe}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchFolder t;
         const std::string path = t.File("preferences.ini");
-        Put(path, bytes);
+        Put(path, c.bytes);
         auto settings = Reopen(path);
         EXPECT_EQ(settings->Read("/Appearance/Theme"), "dark");
-        EXPECT_EQ(settings->Read("/RecentFiles/file1"), wxString::FromUTF8("/s/caf\xc3\xa9.s16"));
+        const std::vector<wxString> read = ReadRecentList(*settings, 12);
+        ASSERT_EQ(read.size(), c.values.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(std::string(read[i].fn_str()), c.values[i]) << i;
+
         EXPECT_TRUE(AddRecent(*settings, "/s/new.s16"));
-        EXPECT_EQ(Bytes(path), "[Appearance]\nTheme=dark\n[RecentFiles]\nfile1=/s/new.s16\nfile2=/s/caf\xc3\xa9.s16\n"
-                               "file3=\nfile4=\nfile5=\nfile6=\nfile7=\nfile8=\nfile9=\nfile10=\nfile11=\nfile12=\n");
-        // The next start reads everything again.
-        auto next = Reopen(path);
-        EXPECT_EQ(ReadRecentList(*next, 12).size(), 2u);
-        EXPECT_EQ(next->Read("/Appearance/Theme"), "dark");
+        std::vector<std::string> written = {"/s/new.s16"};
+        written.insert(written.end(), c.values.begin(), c.values.end());
+        written.resize(12);
+        EXPECT_EQ(Bytes(path), file(written));
+        // The next start reads the same paths again.
+        EXPECT_EQ(ReadRecentList(*Reopen(path), 12),
+                  ApplyRecentChange(read, {RecentChange::Kind::Add, "/s/new.s16"}, 12));
     }
 }
 

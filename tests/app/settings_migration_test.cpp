@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <wx/dir.h>
@@ -20,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "app/logic/settings.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -116,29 +115,6 @@ private:
     const char* name_;
     bool had_ = false;
     std::string old_;
-};
-
-// Files of this process can grow to one byte only, so writing the copy fails
-// for real (a size limit binds root too, unlike permissions).
-class FileSizeLimit {
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = old_;
-        tiny.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t previousHandler_ = SIG_DFL;
 };
 
 // A private home and configuration folder, with the log target start-up uses.
@@ -391,6 +367,25 @@ TEST(SettingsMigrationOrder, CopySyncedThenLinkedThenFolderSyncedThenLegacyRemov
     EXPECT_EQ(steps, expected);
     std::vector<std::string> storage;
     ExpectValues(ReadBack(path, storage), kOld, "preferences.ini");
+}
+
+// A file name that is no UTF-8 moves with its bytes, beside UTF-8 text.
+TEST(SettingsMigrationBytes, EachValueMovesWithItsOwnBytes)
+{
+    Sandbox sandbox;
+    const std::string text = "[RecentFiles]\nfile1=/s/caf\xc3\xa9.png\nfile2=/s/lat1\xe9.png\n";
+    {
+        wxFFile file(sandbox.Hidden(), "wb");
+        ASSERT_TRUE(file.Write(text.data(), text.size()) == text.size());
+    }
+    std::unique_ptr<wxFileConfig> config(
+        MigrateSettings(SettingsFilePath(), "Quorvel", "ostwyn", sandbox.recorder.get()));
+    EXPECT_FALSE(wxFileExists(sandbox.Hidden()));
+    wxFFile file(SettingsFilePath(), "rb");
+    ASSERT_TRUE(file.IsOpened());
+    std::string moved(size_t(file.Length()), '\0');
+    ASSERT_EQ(file.Read(moved.data(), moved.size()), moved.size());
+    EXPECT_EQ(moved, text);
 }
 
 TEST(SettingsPath, UsesOnlyAnAbsoluteXdgConfigHome)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -12,6 +13,7 @@
 #include "app/logic/settings.h"
 #include "document/recent_files.h"
 #include "document/status_texts.h"
+#include "app/settings_lock_holder.h"
 #include "app/settings_scope.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
@@ -75,6 +77,33 @@ TEST(RecentFiles, AFailedSettingsWriteIsSaidOnceInTheStatusBar)
         EXPECT_TRUE(prompts.messages.empty());
     }
     delete wxConfigBase::Set(previous);
+}
+
+// A change that found another instance's lock taken is tried again on a
+// timer, which never waits for the lock, until it is written.
+TEST(RecentFiles, AChangeThatFoundTheLockTakenIsRetriedUntilWritten)
+{
+    gui::SettingsScope settings;
+    const ShortSettingsLockWait wait;
+    gui::MainFrameFixture frame;
+    SettingsLockHolder other(settings.path().utf8_string());
+    ASSERT_TRUE(other.Held());
+    frame->AddRecentFile("/s/a.s16");
+    EXPECT_TRUE(frame->settingsRetry.IsRunning());
+    wxTimerEvent tick(frame->settingsRetry);
+    frame->settingsRetry.Stop();  // as when the one-shot timer has fired
+    frame->OnSettingsRetry(tick);
+    EXPECT_TRUE(frame->settingsRetry.IsRunning()) << "still taken: tried again later";
+    EXPECT_FALSE(wxFileExists(settings.path()));
+
+    other.Release();
+    frame->settingsRetry.Stop();
+    frame->OnSettingsRetry(tick);
+    EXPECT_FALSE(frame->settingsRetry.IsRunning());
+    wxString text;
+    ASSERT_TRUE(wxFFile(settings.path()).ReadAll(&text));
+    EXPECT_TRUE(text.Contains("file1=/s/a.s16\n")) << text;
+    EXPECT_EQ(RecentEntries(*frame), std::vector<wxString>{"/s/a.s16"});
 }
 
 TEST(TitleStatus, WindowShowsTheDocumentState)
@@ -230,4 +259,25 @@ TEST(TitleStatus, OpeningARecentFileAsksBeforeDiscarding)
     EXPECT_FALSE(frame->document.modified);
     EXPECT_EQ(RecentEntries(*frame), (std::vector<wxString>{dir.File("old.png"), dir.File("new.png")}));
     EXPECT_EQ(frame->GetTitle(), "old.png - Quorvel");
+}
+
+// A file name too long for the screen is shortened in the menu; the item
+// still names and opens the whole path.
+TEST(TitleStatus, ALongRecentFileNameIsShortenedAndStillOpens)
+{
+    ScratchFolder dir;
+    const wxString path = dir.File(wxString('n', 240) + ".png");
+    ASSERT_FALSE(WritePng(path, gui::SolidFrame(4, 3, *wxGREEN)).empty());
+    gui::MainFrameFixture frame;
+    frame->AddRecentFile(path);
+    const auto lines = RecentMenuLines(*frame);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].label, wxString('n', 37) + wxUniChar(0x2026) + wxString('n', 38) + ".png");
+    EXPECT_EQ(lines[0].help, path);
+
+    gui::ScriptedPrompts prompts;
+    gui::SendCommand(frame.get(), ID_RECENT_FIRST);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(frame->document.path, path);
+    EXPECT_EQ(frame->document.frames.size(), 1u);
 }

@@ -31,7 +31,20 @@ TEST(RecentFiles, MenuLabels)
         {{"/a/" + wxString('n', 70) + ".s16", "/" + wxString('d', 50) + "/" + wxString('n', 70) + ".s16"},
          {wxString('n', 70) + ".s16 - a",
           wxString('n', 70) + ".s16 - " + wxString('d', 5) + wxUniChar(0x2026) + wxString('d', 6)}},
-        {{"/a/" + wxString('n', 200) + ".s16"}, {wxString('n', 200) + ".s16"}},
+        // A long file name loses its middle too, keeping its extension.
+        {{"/a/" + wxString('n', 240) + ".png"}, {wxString('n', 37) + wxUniChar(0x2026) + wxString('n', 38) + ".png"}},
+        {{"/a/" + wxString('n', 76) + ".png"}, {wxString('n', 76) + ".png"}},
+        {{"/a/" + wxString('n', 240) + ".png", "/b/" + wxString('n', 240) + ".png"},
+         {wxString('n', 37) + wxUniChar(0x2026) + wxString('n', 38) + ".png - a",
+          wxString('n', 37) + wxUniChar(0x2026) + wxString('n', 38) + ".png - b"}},
+        {{"/a/" + wxString('n', 100) + "&" + wxString('n', 100) + ".s16"},
+         {wxString('n', 37) + wxUniChar(0x2026) + wxString('n', 38) + ".s16"}},
+        {{"/a/a&" + wxString('n', 200) + ".s16"},
+         {"a&&" + wxString('n', 35) + wxUniChar(0x2026) + wxString('n', 38) + ".s16"}},
+        // No extension, or one that would take most of the room: the name's middle goes.
+        {{"/a/" + wxString('n', 200)}, {wxString('n', 39) + wxUniChar(0x2026) + wxString('n', 40)}},
+        {{"/a/x." + wxString('e', 200)}, {"x." + wxString('e', 37) + wxUniChar(0x2026) + wxString('e', 40)}},
+        {{"/a/." + wxString('h', 200)}, {"." + wxString('h', 38) + wxUniChar(0x2026) + wxString('h', 40)}},
         {{}, {}},
     };
     for (const auto& c : cases)

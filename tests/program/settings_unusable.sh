@@ -2,7 +2,9 @@
 # A settings file the program can't or won't write never holds it up: with
 # preferences.ini a folder, or a file too large to be ours, a file opened
 # from the command line still opens, the program quits at once when asked,
-# and nothing is written or left in the settings folder.
+# and nothing is written or left in the settings folder. Another instance
+# holding the settings lock delays the quit by one lock wait at most, and
+# the change that waited is written once the lock is free.
 set -u
 quorvel=$1
 data="$(cd "$(dirname "$0")/../data" && pwd)"
@@ -12,8 +14,9 @@ settings_dir="$XDG_CONFIG_HOME/Quorvel"
 mkdir -p "$HOME/sprites"
 cp "$data/green_4x3.png" "$HOME/sprites/pic.png"
 
-# Opens pic.png, then quits with Ctrl+Q; fails unless the program is gone
-# within five seconds.
+# Opens pic.png, runs the command in $before_quit, then quits with Ctrl+Q;
+# fails unless the program is gone within five seconds.
+before_quit=true
 open_and_quit() {
   "$quorvel" "$HOME/sprites/pic.png" >"$HOME/out.log" 2>&1 &
   local pid=$! window=""
@@ -25,6 +28,7 @@ open_and_quit() {
   done
   [ -n "$window" ] || { kill "$pid" 2>/dev/null; fail "$1: pic.png was not opened: $(cat "$HOME/out.log")"; }
   sleep 0.3
+  $before_quit
   xdotool windowfocus --sync "$window" key ctrl+q
   for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || break
@@ -54,4 +58,32 @@ rmdir "$settings_dir/preferences.ini"
 cp "$settings_dir/preferences.ini" "$HOME/large.copy"
 open_and_quit "settings file above 1 MB"
 cmp -s "$settings_dir/preferences.ini" "$HOME/large.copy" || fail "the large settings file was changed"
+rm -rf "$settings_dir"
+
+# Holds the settings lock, as another instance would, until release_lock.
+hold_lock() {
+  mkdir -p "$settings_dir"
+  rm -f "$HOME/locked" "$HOME/release"
+  ( flock 9 && touch "$HOME/locked" && while [ ! -e "$HOME/release" ]; do sleep 0.05; done ) \
+    9>"$settings_dir/preferences.ini.lock" &
+  holder=$!
+  for _ in $(seq 1 100); do [ -e "$HOME/locked" ] && break; sleep 0.05; done
+  [ -e "$HOME/locked" ] || fail "could not take the settings lock"
+}
+release_lock() {
+  touch "$HOME/release"
+  wait "$holder"
+}
+
+hold_lock
+open_and_quit "settings lock held through the quit"
+release_lock
+[ ! -e "$settings_dir/preferences.ini" ] || fail "written while the lock was held"
+
+hold_lock
+before_quit=release_lock
+open_and_quit "settings lock freed before the quit"
+before_quit=true
+grep -q "^file1=$HOME/sprites/pic.png$" "$settings_dir/preferences.ini" 2>/dev/null ||
+  fail "the recent file that waited for the lock was not written"
 echo "1 passed, 0 failed"

@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "document/file_io.h"
+#include "document/file_names.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ SettingsLinkFunction g_link;
 SettingsSyncFunction g_sync;
 int g_lockWaitMs = 1000;
 
-// The file's text: the bytes decoded by their byte-order mark (UTF-8 when
-// there is none and they are valid UTF-8, else Latin-1), then given to the
-// toolkit as UTF-8: its stream reader decodes piece by piece and loses a
-// UTF-16 file.
+// The file's text as the toolkit is given it: bytes that each value keeps as
+// they are, valid UTF-8 or not (a file name is bytes), decoded later by the
+// lossless conversion. Only a UTF-16 or UTF-32 file, known by its byte-order
+// mark, is decoded whole and held as UTF-8.
 struct SettingsText {
     SettingsReadStatus status = SettingsReadStatus::Ok;
-    wxCharBuffer utf8;
+    std::string bytes;
 };
 
 SettingsText ReadSettingsText(const wxString& path)
@@ -70,13 +71,24 @@ SettingsText ReadSettingsText(const wxString& path)
         result.status = SettingsReadStatus::TooLarge;
         return result;
     }
-    const wxString text(reinterpret_cast<const char*>(file.data.get()), wxConvAuto(), file.size);
+    const char* data = reinterpret_cast<const char*>(file.data.get());
+    const wxBOM bom = wxConvAuto::DetectBOM(data, file.size);
+    if (bom == wxBOM_UTF8) {
+        result.bytes.assign(data + 3, file.size - 3);
+        return result;
+    }
+    if (bom == wxBOM_None || bom == wxBOM_Unknown) {
+        result.bytes.assign(data, file.size);
+        return result;
+    }
+    const wxString text(data, wxConvAuto(), file.size);
     if (text.empty()) {
         // Bytes that decode to nothing (a broken UTF-16 file): keep them.
         result.status = SettingsReadStatus::Unreadable;
         return result;
     }
-    result.utf8 = text.utf8_str();
+    const wxCharBuffer utf8 = text.utf8_str();
+    result.bytes.assign(utf8.data(), utf8.length());
     return result;
 }
 
@@ -84,8 +96,8 @@ SettingsText ReadSettingsText(const wxString& path)
 // settings object of ours expands variables.
 std::unique_ptr<wxFileConfig> ParseSettings(const SettingsText& text)
 {
-    wxMemoryInputStream stream(text.utf8.data(), text.utf8.data() ? text.utf8.length() : 0);
-    auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+    wxMemoryInputStream stream(text.bytes.data(), text.bytes.size());
+    auto config = std::make_unique<wxFileConfig>(stream, LosslessUtf8());
     config->SetExpandEnvVars(false);
     return config;
 }
@@ -95,7 +107,7 @@ std::unique_ptr<wxFileConfig> ParseSettings(const SettingsText& text)
 // folder) the write goes on unlocked and most likely fails on its own.
 class SettingsLock {
 public:
-    explicit SettingsLock(const wxString& settingsPath)
+    SettingsLock(const wxString& settingsPath, int waitMs)
     {
         const wxCharBuffer name = (settingsPath + ".lock").fn_str();
         if (!name.data())
@@ -113,7 +125,7 @@ public:
         }
         // A stopped instance must not freeze this one: wait a while, then
         // give up on this write.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockWaitMs);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
                 timedOut_ = errno == EWOULDBLOCK;
@@ -140,10 +152,54 @@ private:
     bool timedOut_ = false;
 };
 
+bool WriteAllAt(int fd, const uint8_t* data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t wrote = pwrite(fd, data + done, size - done, off_t(done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += size_t(wrote);
+    }
+    return true;
+}
+
+// Rewrites a file's bytes where they are. Should the new bytes not fit (a
+// full disk), the old ones go back: they fitted before.
+bool RewriteInPlace(const wxString& path, const std::vector<uint8_t>& bytes)
+{
+    const int fd = open(path.fn_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    std::vector<uint8_t> old;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kMaxSettingsFileBytes;
+    if (ok) {
+        old.resize(size_t(st.st_size));
+        ok = pread(fd, old.data(), old.size(), 0) == ssize_t(old.size());
+    }
+    if (ok && !(WriteAllAt(fd, bytes.data(), bytes.size()) && ftruncate(fd, off_t(bytes.size())) == 0 &&
+                fsync(fd) == 0)) {
+        if (WriteAllAt(fd, old.data(), old.size()) && ftruncate(fd, off_t(old.size())) == 0)
+            fsync(fd);
+        ok = false;
+    }
+    close(fd);
+    return ok;
+}
+
 bool WriteSettingsBytes(wxFileConfig& config, const wxString& path)
 {
+    const std::vector<uint8_t> bytes = SettingsBytes(config);
+    // Replacing a file that has other names (a hard link kept elsewhere)
+    // would cut it off from them: such a file is rewritten in place, under
+    // the same lock. A file with one name gets the safe replace.
+    struct stat st;
+    if (stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return RewriteInPlace(path, bytes);
     wxString error;
-    return WriteFileBytes(path, SettingsBytes(config), error);
+    return WriteFileBytes(path, bytes, error);
 }
 
 // Makes target hold exactly what source holds.
@@ -183,66 +239,9 @@ bool EnsureSettingsDir(const wxString& dir)
 bool WriteEntries(wxConfigBase& config, const std::vector<SettingsEntry>& entries)
 {
     bool ok = true;
-    for (const SettingsEntry& entry : entries) {
-        switch (entry.type) {
-        case 0:
-            ok = config.Write(entry.key, entry.textValue) && ok;
-            break;
-        case 1:
-            ok = config.Write(entry.key, entry.longValue) && ok;
-            break;
-        case 2:
-            ok = config.Write(entry.key, entry.binaryValue) && ok;
-            break;
-        default:
-            ok = false;
-        }
-    }
+    for (const SettingsEntry& entry : entries)
+        ok = config.Write(entry.key, entry.textValue) && ok;
     return ok;
-}
-
-bool SameBytes(const wxMemoryBuffer& a, const wxMemoryBuffer& b)
-{
-    if (a.GetDataLen() != b.GetDataLen())
-        return false;
-    const auto* p = static_cast<const unsigned char*>(a.GetData());
-    const auto* q = static_cast<const unsigned char*>(b.GetData());
-    for (size_t i = 0; i < a.GetDataLen(); ++i)
-        if (p[i] != q[i])
-            return false;
-    return true;
-}
-
-bool MatchesEntries(wxConfigBase& check, const std::vector<SettingsEntry>& entries)
-{
-    std::vector<SettingsEntry> reread;
-    if (!ReadSettingsTree(check, wxEmptyString, reread) || reread.size() != entries.size())
-        return false;
-    for (const SettingsEntry& entry : entries) {
-        switch (entry.type) {
-        case 0: {
-            wxString text;
-            if (!check.Read(entry.key, &text) || text != entry.textValue)
-                return false;
-            break;
-        }
-        case 1: {
-            long value = 0;
-            if (!check.Read(entry.key, &value) || value != entry.longValue)
-                return false;
-            break;
-        }
-        case 2: {
-            wxMemoryBuffer buffer;
-            if (!check.Read(entry.key, &buffer) || !SameBytes(buffer, entry.binaryValue))
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
 }
 
 // The legacy files, in the order they are looked for. The .conf file is named
@@ -284,7 +283,7 @@ void CopyAllSettings(wxFileConfig& source, wxFileConfig& target)
 std::vector<uint8_t> SettingsBytes(wxFileConfig& config)
 {
     wxMemoryOutputStream stream;
-    config.Save(stream, wxConvUTF8);
+    config.Save(stream, LosslessUtf8());
     std::vector<uint8_t> bytes(stream.GetLength());
     if (!bytes.empty())
         stream.CopyTo(bytes.data(), bytes.size());
@@ -295,13 +294,13 @@ SettingsFile* SettingsFile::Open(const wxString& path)
 {
     SettingsText text = ReadSettingsText(path);
     if (text.status != SettingsReadStatus::Ok)
-        text.utf8 = wxCharBuffer();
-    wxMemoryInputStream stream(text.utf8.data(), text.utf8.data() ? text.utf8.length() : 0);
+        text.bytes.clear();
+    wxMemoryInputStream stream(text.bytes.data(), text.bytes.size());
     return new SettingsFile(path, text.status, stream);
 }
 
 SettingsFile::SettingsFile(const wxString& path, SettingsReadStatus status, wxInputStream& text)
-    : wxFileConfig(text, wxConvUTF8), path_(path), status_(status)
+    : wxFileConfig(text, LosslessUtf8()), path_(path), status_(status)
 {
     // Made from a stream, the toolkit knows no file to write; autosave off
     // as well, so its destructor has nothing to do.
@@ -309,7 +308,13 @@ SettingsFile::SettingsFile(const wxString& path, SettingsReadStatus status, wxIn
     SetExpandEnvVars(false);
 }
 
-SettingsFile::~SettingsFile() = default;
+SettingsFile::~SettingsFile()
+{
+    // The last try for changes that found the lock taken: at quit, waiting
+    // once more at most.
+    if (!unwritten_.empty())
+        WriteUnwritten(true);
+}
 
 bool SettingsFile::Written(bool ok)
 {
@@ -318,36 +323,48 @@ bool SettingsFile::Written(bool ok)
     return ok;
 }
 
-bool SettingsFile::WriteLocked(const std::function<bool()>& write)
+bool SettingsFile::WriteLocked(bool wait, const std::function<bool()>& write)
 {
+    const SettingsLock lock(path_, wait ? g_lockWaitMs : 0);
+    lockWasBusy_ = lock.TimedOut();
+    if (lockWasBusy_)
+        return Written(false);
+    return Written(write());
+}
+
+bool SettingsFile::Update(SettingsChange change)
+{
+    const wxString oldPath = GetPath();
+    SetPath("/");
+    change(*this);
+    SetPath(oldPath);
     // A file we could not read (or chose not to) stays as it is; a too
     // large one was already reported at start.
     if (status_ == SettingsReadStatus::TooLarge)
         return false;
     if (status_ != SettingsReadStatus::Ok)
         return Written(false);
-    const SettingsLock lock(path_);
-    if (lock.TimedOut())
-        return Written(false);
-    return Written(write());
+    unwritten_.push_back(std::move(change));
+    return WriteUnwritten(true);
 }
 
-bool SettingsFile::Update(const std::function<void(wxConfigBase&)>& change)
+bool SettingsFile::WriteUnwritten(bool wait)
 {
+    if (unwritten_.empty())
+        return true;
     const wxString oldPath = GetPath();
-    SetPath("/");
-    change(*this);
-    SetPath(oldPath);
-    return WriteLocked([&] {
+    return WriteLocked(wait, [&] {
         // The toolkit complains about lines it skips; nothing here may show a box.
         wxLogNull quiet;
         const SettingsText text = ReadSettingsText(path_);
         if (text.status != SettingsReadStatus::Ok)
             return false;
         std::unique_ptr<wxFileConfig> fresh = ParseSettings(text);
-        change(*fresh);
+        for (const SettingsChange& change : unwritten_)
+            change(*fresh);
         if (!WriteSettingsBytes(*fresh, path_))
             return false;
+        unwritten_.clear();
         // Take in what the other instances wrote meanwhile.
         CopyAllSettings(*fresh, *this);
         SetPath(oldPath);
@@ -357,7 +374,16 @@ bool SettingsFile::Update(const std::function<void(wxConfigBase&)>& change)
 
 bool SettingsFile::Flush(bool)
 {
-    return WriteLocked([&] { return WriteSettingsBytes(*this, path_); });
+    if (status_ == SettingsReadStatus::TooLarge)
+        return false;
+    if (status_ != SettingsReadStatus::Ok)
+        return Written(false);
+    return WriteLocked(true, [&] {
+        if (!WriteSettingsBytes(*this, path_))
+            return false;
+        unwritten_.clear();  // all of them are in this object
+        return true;
+    });
 }
 
 wxString SettingsFile::TakeNotice()
@@ -374,10 +400,10 @@ wxString SettingsFile::TakeNotice()
     return notice;
 }
 
-bool UpdateSettings(wxConfigBase& config, const std::function<void(wxConfigBase&)>& change)
+bool UpdateSettings(wxConfigBase& config, SettingsChange change)
 {
     if (auto* settings = dynamic_cast<SettingsFile*>(&config))
-        return settings->Update(change);
+        return settings->Update(std::move(change));
     const wxString oldPath = config.GetPath();
     config.SetPath("/");
     change(config);
@@ -506,7 +532,9 @@ SettingsFile* MigrateSettings(const wxString& path, const wxString& appName, con
     bool verified;
     {
         std::unique_ptr<SettingsFile> check(SettingsFile::Open(temp));
-        verified = check->ReadStatus() == SettingsReadStatus::Ok && MatchesEntries(*check, entries);
+        std::vector<SettingsEntry> reread;
+        verified = check->ReadStatus() == SettingsReadStatus::Ok && ReadSettingsTree(*check, wxEmptyString, reread) &&
+                   reread == entries;
     }
     if (!verified) {
         wxRemoveFile(temp);

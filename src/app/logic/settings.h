@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/buffer.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -30,13 +29,13 @@ private:
     bool warned_ = false;
 };
 
-// One entry of a settings file as the migration carries it.
+// One entry of a settings file as the migration carries it: every value is
+// read and written as text.
 struct SettingsEntry {
     wxString key;  // absolute: group path, "/", name
-    int type = 0;  // 0 text, 1 integer, 2 binary
     wxString textValue;
-    long longValue = 0;
-    wxMemoryBuffer binaryValue;
+
+    bool operator==(const SettingsEntry&) const = default;
 };
 
 // The user's configuration directory: XDG_CONFIG_HOME when it is absolute,
@@ -58,14 +57,20 @@ enum class SettingsReadStatus {
     Unreadable,  // there but not readable: defaults, nothing written over it
 };
 
+// One change to the settings. It may be kept and run again later (on the
+// file as another instance left it), so it owns everything it uses: capture
+// by value.
+using SettingsChange = std::function<void(wxConfigBase&)>;
+
 // The settings object: the toolkit's file config, filled from bytes we read
 // ourselves and written only through the documents' safe replace (links
-// followed, UTF-8 always, never over anything but a regular file). The
-// toolkit's own writer never runs, so no error box can appear, even when the
-// object is destroyed at quit.
+// followed, never over anything but a regular file), or in place when the
+// file has other hard links. The toolkit's own writer never runs, so no
+// error box can appear, even when the object is destroyed at quit.
 class SettingsFile : public wxFileConfig {
 public:
-    // Reads path (any encoding wxConvAuto knows, byte-order mark or not).
+    // Reads path: each value as UTF-8 when it is that, else as its bytes; a
+    // file with a UTF-16 or UTF-32 byte-order mark as that text.
     static SettingsFile* Open(const wxString& path);
     ~SettingsFile() override;
 
@@ -74,9 +79,20 @@ public:
 
     // Applies change to this object, then, holding the lock file beside the
     // settings file, to the file as it is on disk now (another instance may
-    // have written it meanwhile), writes the result, and takes it in. False
-    // when the file was not written.
-    bool Update(const std::function<void(wxConfigBase&)>& change);
+    // have written it meanwhile), after the earlier changes that are not
+    // written yet; writes the result, and takes it in. False when the file
+    // was not written: the change then waits for the next write.
+    bool Update(SettingsChange change);
+
+    // Changes that could not be written yet: the lock stayed taken, or the
+    // write failed. The destructor tries them once more (at quit).
+    bool HasUnwrittenChanges() const { return !unwritten_.empty(); }
+    // The last write found another instance holding the lock: worth another
+    // try soon.
+    bool LockWasBusy() const { return lockWasBusy_; }
+    // Writes the unwritten changes; wait false tries the lock only once, so
+    // a retry never holds up the caller. True when none is left.
+    bool WriteUnwritten(bool wait);
 
     // Writes this object's whole content (for a file no other instance
     // writes; the program's own changes go through Update).
@@ -89,20 +105,23 @@ public:
 private:
     SettingsFile(const wxString& path, SettingsReadStatus status, wxInputStream& text);
     bool Written(bool ok);
-    // Runs write under the settings lock, when the file may be written at all.
-    bool WriteLocked(const std::function<bool()>& write);
+    // Runs write under the settings lock, waiting for it or not.
+    bool WriteLocked(bool wait, const std::function<bool()>& write);
 
     wxString path_;
     SettingsReadStatus status_;
     bool noticeTaken_ = false;
     bool writeFailed_ = false;
+    bool lockWasBusy_ = false;
+    std::vector<SettingsChange> unwritten_;
 };
 
 // Changes a setting and stores it at once: through SettingsFile::Update, or
 // for any other config object by writing it and flushing.
-bool UpdateSettings(wxConfigBase& config, const std::function<void(wxConfigBase&)>& change);
+bool UpdateSettings(wxConfigBase& config, SettingsChange change);
 
-// Serialises config as the UTF-8 text of its INI form.
+// Serialises config in its INI form: text as UTF-8, and the bytes of a value
+// that was no UTF-8 when read as those same bytes.
 std::vector<uint8_t> SettingsBytes(wxFileConfig& config);
 
 // Opens path as the settings file, creating its folder when missing.
