@@ -102,6 +102,17 @@ void ExpectEditedDocumentKept(const MainFrame& frame)
     EXPECT_EQ(frame.GetTitle(), "old.c16 * - Quorvel");
 }
 
+// What New and a fresh open leave: S32 in 565, unmodified, no history.
+void ExpectFreshS32State(MainFrame& frame)
+{
+    EXPECT_EQ(frame.document.format, SpriteFormatS32);
+    EXPECT_EQ(frame.document.is555, 0);
+    EXPECT_FALSE(frame.document.modified);
+    EXPECT_TRUE(frame.document.undoStack.empty());
+    EXPECT_TRUE(frame.document.redoStack.empty());
+    EXPECT_TRUE(frame.GetMenuBar()->IsChecked(ID_PIXEL_565));
+}
+
 bool IsOpenTopLevel(wxWindow* window)
 {
     return wxTopLevelWindows.Find(window) != nullptr && !wxPendingDelete.Member(window);
@@ -121,12 +132,7 @@ TEST(FileCommands, NewEmptiesTheDocument)
     EXPECT_TRUE(prompts.messages.empty());  // nothing unsaved, nothing asked
     EXPECT_TRUE(frame->document.frames.empty());
     EXPECT_TRUE(frame->document.path.empty());
-    EXPECT_EQ(frame->document.format, SpriteFormatS32);
-    EXPECT_EQ(frame->document.is555, 0);
-    EXPECT_FALSE(frame->document.modified);
-    EXPECT_TRUE(frame->document.undoStack.empty());
-    EXPECT_TRUE(frame->document.redoStack.empty());
-    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_PIXEL_565));
+    ExpectFreshS32State(*frame);
     EXPECT_TRUE(frame->grid->selection.empty());
     EXPECT_EQ(frame->grid->current, -1);
     EXPECT_EQ(frame->GetTitle(), "Untitled - Quorvel");
@@ -211,12 +217,7 @@ TEST(FileCommands, OpenReplacesTheDocumentAndListsTheFile)
     ASSERT_EQ(frame->document.frames.size(), 1u);
     EXPECT_EQ(frame->document.frames[0].GetSize(), wxSize(6, 5));
     EXPECT_EQ(frame->document.path, dir.File("pic.png"));
-    EXPECT_EQ(frame->document.format, SpriteFormatS32);
-    EXPECT_EQ(frame->document.is555, 0);
-    EXPECT_FALSE(frame->document.modified);
-    EXPECT_TRUE(frame->document.undoStack.empty());
-    EXPECT_TRUE(frame->document.redoStack.empty());
-    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(ID_PIXEL_565));
+    ExpectFreshS32State(*frame);
     EXPECT_EQ(RecentEntries(*frame), std::vector<wxString>{dir.File("pic.png")});
     EXPECT_EQ(frame->grid->selection, std::vector<size_t>{0});
     EXPECT_EQ(frame->GetTitle(), "pic.png - Quorvel");

@@ -27,10 +27,7 @@ namespace {
 SpriteLoadResult Decode(const std::vector<uint8_t>& bytes, uint64_t budgetBytes = DecodeBudget::kDefaultBytes,
                         const ProgressCallback& progress = {})
 {
-    SpriteLoadResult result;
-    DecodeBudget budget(budgetBytes);
-    DecodeS16(result, bytes.data(), bytes.size(), progress, budget);
-    return result;
+    return spritetest::DecodeWith(DecodeS16, bytes, budgetBytes, progress);
 }
 
 std::vector<uint8_t> EncodeWith(int format, const std::vector<wxImage>& frames, int is555, wxString* error = nullptr,

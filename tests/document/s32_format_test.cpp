@@ -21,10 +21,7 @@ namespace {
 SpriteLoadResult Decode(const std::vector<uint8_t>& bytes, uint64_t budgetBytes = DecodeBudget::kDefaultBytes,
                         const ProgressCallback& progress = {})
 {
-    SpriteLoadResult result;
-    DecodeBudget budget(budgetBytes);
-    DecodeS32(result, bytes.data(), bytes.size(), progress, budget);
-    return result;
+    return spritetest::DecodeWith(DecodeS32, bytes, budgetBytes, progress);
 }
 
 std::vector<uint8_t> Encode(const std::vector<wxImage>& frames)

@@ -20,7 +20,22 @@
 
 #include <wx/image.h>
 
+#include "document/decode_budget.h"
+#include "document/sprite_loader.h"
+
 namespace spritetest {
+
+// The bytes through one reader under a budget of its own.
+using Reader = void (*)(SpriteLoadResult&, const uint8_t*, size_t, const ProgressCallback&, DecodeBudget&);
+inline SpriteLoadResult DecodeWith(Reader reader, const std::vector<uint8_t>& bytes,
+                                   uint64_t budgetBytes = DecodeBudget::kDefaultBytes,
+                                   const ProgressCallback& progress = {})
+{
+    SpriteLoadResult result;
+    DecodeBudget budget(budgetBytes);
+    reader(result, bytes.data(), bytes.size(), progress, budget);
+    return result;
+}
 
 // Little-endian file bytes written field by field.
 struct Bytes {

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The command line takes at most one file: more is refused with the usage
 # text, a non-zero status, and no settings folder is made.
-set -u
-quorvel=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/program_test.bash"
 
 out=$(timeout 20 "$quorvel" one.s16 two.s16 2>&1)
 status=$?

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Enter on the real "Discard unsaved changes?" box answers No: after Ctrl+Q
 # and Enter the program still runs with the changed document.
-set -u
-quorvel=$1
-data="$(cd "$(dirname "$0")/../data" && pwd)"
+. "$(dirname "$0")/../support/program_test.bash"
 . "$(dirname "$0")/../support/window_manager.bash"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_window_manager || fail "no window manager"
 cp "$data/green_4x3.png" "$HOME/pic.png"

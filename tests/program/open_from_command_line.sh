@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # A file named on the command line is opened at start-up: the window shows
 # it in its title, and the recent list keeps its full path.
-set -u
-quorvel=$1
-data="$(cd "$(dirname "$0")/../data" && pwd)"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/program_test.bash"
 
 work="$HOME/sprites"
 mkdir -p "$work"

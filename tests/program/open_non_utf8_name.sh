@@ -3,10 +3,7 @@
 # locale and in the C locale: its frames load, the title shows the name as
 # GTK shows such names (U+FFFD for the odd byte), and the recent list keeps
 # a path that leads back to the same bytes.
-set -u
-quorvel=$1
-data="$(cd "$(dirname "$0")/../data" && pwd)"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/program_test.bash"
 
 work="$HOME/sprites"
 mkdir -p "$work"

@@ -5,10 +5,7 @@
 # and nothing is written or left in the settings folder. Another instance
 # holding the settings lock delays the quit by one lock wait at most, and
 # the change that waited is written once the lock is free.
-set -u
-quorvel=$1
-data="$(cd "$(dirname "$0")/../data" && pwd)"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../support/program_test.bash"
 
 settings_dir="$XDG_CONFIG_HOME/Quorvel"
 mkdir -p "$HOME/sprites"

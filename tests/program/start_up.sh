@@ -4,10 +4,8 @@
 # ignored in favour of ~/.config. A file that cannot be opened (missing,
 # empty, damaged) is refused in a box over the window, which stays open and
 # empty. Under a window manager, no start prints a GTK complaint.
-set -u
-quorvel=$1
+. "$(dirname "$0")/../support/program_test.bash"
 . "$(dirname "$0")/../support/window_manager.bash"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_window_manager || fail "no window manager"
 
