@@ -14,6 +14,7 @@
 #include "document/file_messages.h"
 #include "document/frame_allocation.h"
 #include "document/image_claims.h"
+#include "document/image_decoder_guards.h"
 #include "document/pixel16.h"
 
 namespace {
@@ -210,7 +211,8 @@ void DecodeBackground(SpriteLoadResult& result, const uint8_t* data, size_t size
             }
             wxImage tile;
             wxMemoryInputStream stream(png, pngSize);
-            if (!tile.LoadFile(stream, wxBITMAP_TYPE_PNG, -1) || !tile.IsOk()) {
+            if (!PngChunksAreWhole(ImageBytes{png, pngSize}) || !tile.LoadFile(stream, wxBITMAP_TYPE_PNG, -1) ||
+                !tile.IsOk()) {
                 result.error = TilePngUnreadable(i);
                 return;
             }

@@ -316,9 +316,25 @@ bool GifCodesAreSafe(const ImageBytes& b, const GifFrame& frame)
     return WalkGifCodes(b, frame) != GifCodes::Unsafe;
 }
 
+bool PngChunksAreWhole(const ImageBytes& b)
+{
+    // Past the signature: length, type, data, CRC, until IEND.
+    for (uint64_t at = 8; b.Has(size_t(at), 12);) {
+        const uint64_t length = b.Be32(size_t(at));
+        if (length > 0x7fffffffu || !b.Has(size_t(at + 8), size_t(length + 4)))
+            return false;
+        if (b.Starts("IEND", size_t(at + 4)))
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 bool HoldsWholeImage(wxBitmapType type, const ImageBytes& b)
 {
     switch (type) {
+    case wxBITMAP_TYPE_PNG:
+        return PngChunksAreWhole(b);
     case wxBITMAP_TYPE_PCX:
         return PcxRowsAreWhole(b);
     case wxBITMAP_TYPE_TGA:

@@ -51,6 +51,12 @@ std::optional<GifFrame> FirstGifFrame(const ImageBytes& b);
 // follow an undefined code or index past the decoder's tables.
 bool GifCodesAreSafe(const ImageBytes& b, const GifFrame& frame);
 
+// libpng reads each chunk for its stated length through a stream that says
+// nothing when it runs dry, and goes on inflating whatever its buffer held:
+// a 1.4 KB file whose IDAT claims 274 MB kept it busy for 16 s. Every chunk
+// up to IEND must lie whole within the data.
+bool PngChunksAreWhole(const ImageBytes& b);
+
 // Checks, once the image has been sized, that the data holds all its decoder
 // will read where that decoder would not notice it running short, or would
 // notice only after making the picture.

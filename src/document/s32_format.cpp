@@ -11,6 +11,7 @@
 #include "document/frame_allocation.h"
 #include "document/frame_budget.h"
 #include "document/image_claims.h"
+#include "document/image_decoder_guards.h"
 
 namespace {
 
@@ -113,7 +114,8 @@ void DecodeS32Frames(SpriteLoadResult& result, const uint8_t* data, size_t size,
         }
         wxMemoryInputStream stream(ranges[i].data, ranges[i].length);
         wxImage image;
-        if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG, -1)) {
+        if (!PngChunksAreWhole(ImageBytes{ranges[i].data, ranges[i].length}) ||
+            !image.LoadFile(stream, wxBITMAP_TYPE_PNG, -1)) {
             result.error = FramePngUnreadable(i);
             return;
         }

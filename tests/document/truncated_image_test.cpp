@@ -12,7 +12,9 @@
 
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
+#include "document/background_format.h"
 #include "document/image_decoder_guards.h"
+#include "document/s32_format.h"
 #include "document/sprite_loader.h"
 #include "support/test_files.h"
 
@@ -533,4 +535,65 @@ TEST(TruncatedImages, TiffStripsThatDontDecodeAreRefused)
     const SpriteLoadResult result = LoadSpriteFile(dir.File("damaged.tif"), {});
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, kUnreadable);
+}
+
+// A PNG chunk claiming more than the data holds, or PNG data without its end
+// chunk, is refused before libpng is handed it (it would inflate stale bytes
+// for the claimed length), as an image, an S32 frame and a BLK32 tile alike.
+TEST(TruncatedImages, PngChunksMustLieWithinTheData)
+{
+    wxImage frame(128, 128);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 128 * 128 * 3; ++i)
+        frame.GetData()[i] = uint8_t(rng());
+    frame.InitAlpha();
+    std::vector<uint8_t> s32, blk32;
+    wxString error;
+    ASSERT_TRUE(EncodeS32({frame}, s32, error, {})) << error;
+    bool padded = false;
+    ASSERT_TRUE(EncodeBackground({frame}, true, 0, padded, blk32, error, {})) << error;
+    const std::vector<uint8_t> png = Saved(frame, wxBITMAP_TYPE_PNG);
+
+    // The last IDAT's length made to claim 274 MB, its data still whole:
+    // libpng would read on for the rest. IEND's type changed.
+    const auto idatPastEnd = [](std::vector<uint8_t> bytes) {
+        size_t last = 0;
+        for (size_t at = 4; at + 4 <= bytes.size(); ++at)
+            if (std::equal(bytes.begin() + at, bytes.begin() + at + 4, "IDAT"))
+                last = at;
+        const uint8_t huge[] = {0x10, 0x61, 0x00, 0x00};
+        std::copy(huge, huge + 4, bytes.begin() + last - 4);
+        return bytes;
+    };
+    const auto noEnd = [](std::vector<uint8_t> bytes) {
+        for (size_t at = 0; at + 4 <= bytes.size(); ++at)
+            if (std::equal(bytes.begin() + at, bytes.begin() + at + 4, "IEND"))
+                bytes[at + 3] = 'X';
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> whole;
+        wxString message;
+    } files[] = {
+        {"tile.png", png, kUnreadable},
+        {"one.s32", s32, "Could not read the PNG for frame 0."},
+        {"room.blk32", blk32, "Could not read the PNG for background tile 0."},
+    };
+    // libpng refuses these too, but only once it has read the claimed length
+    // (seconds), so the rule itself is checked as well as the messages.
+    EXPECT_TRUE(PngChunksAreWhole(ImageBytes{png.data(), png.size()}));
+    for (const auto& damaged : {idatPastEnd(png), noEnd(png), Cut(png, png.size() - 1)})
+        EXPECT_FALSE(PngChunksAreWhole(ImageBytes{damaged.data(), damaged.size()}));
+    ScratchFolder dir;
+    for (const auto& file : files) {
+        WriteRaw(dir.File(file.name), file.whole);
+        ASSERT_TRUE(LoadSpriteFile(dir.File(file.name), {}).ok) << file.name;
+        for (const auto& damaged : {idatPastEnd(file.whole), noEnd(file.whole)}) {
+            WriteRaw(dir.File(file.name), damaged);
+            const SpriteLoadResult result = LoadSpriteFile(dir.File(file.name), {});
+            EXPECT_FALSE(result.ok) << file.name;
+            EXPECT_EQ(result.error, file.message) << file.name;
+        }
+    }
 }
