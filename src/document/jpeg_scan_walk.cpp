@@ -28,6 +28,10 @@ bool BuildTable(HuffTable& table, const uint8_t* counts, const uint8_t* values, 
     int32_t code = 0, k = 0;
     for (int length = 1; length <= 16; ++length) {
         const int32_t n = counts[length - 1];
+        // Checked before the codes are laid out: more codes than the length
+        // has room for would run past the lookup table.
+        if (code + n > (int32_t(1) << length))
+            return false;
         table.valueOffset[length] = k - code;
         for (int32_t i = 0; i < n && length <= kFastBits; ++i) {
             const int32_t first = (code + i) << (kFastBits - length);
@@ -36,8 +40,6 @@ bool BuildTable(HuffTable& table, const uint8_t* counts, const uint8_t* values, 
         }
         code += n;
         k += n;
-        if (code > (int32_t(1) << length))
-            return false;
         table.maxCode[length] = n ? code - 1 : -1;
         code <<= 1;
     }
