@@ -120,8 +120,11 @@ struct BitReader {
         for (int length = kFastBits + 1; length <= 16; ++length) {
             const int32_t prefix = int32_t(code >> (16 - length));
             if (prefix <= table.maxCode[length]) {
+                const int32_t index = prefix + table.valueOffset[length];
+                if (index < 0 || index >= int32_t(table.values.size()))
+                    return -1;
                 Skip(length);
-                return table.values[size_t(prefix + table.valueOffset[length])];
+                return table.values[size_t(index)];
             }
         }
         return -1;
@@ -339,6 +342,8 @@ Data WalkScan(const ImageBytes& b, size_t& at, Frame& frame, const std::vector<S
 
 bool ReadFrame(const ImageBytes& b, size_t seg, size_t length, bool progressive, Frame& frame)
 {
+    if (length < 8)
+        return false;
     const unsigned count = b.data[seg + 5];
     if (length < 8 + 3 * size_t(count) || count == 0 || count > 4)
         return false;
