@@ -13,12 +13,8 @@ namespace tint {
 
 namespace {
 
-// The rotation and swap values the prefilter ranks and the pattern search may
-// take: swap 128 - d mixes as 128 + d does, and the 0s only saturate.
-constexpr int kLowestRotation = 1;
-constexpr int kLowestSwap = 128;
-constexpr int kHighest = 255;
-constexpr size_t kCandidateCount = size_t(kHighest - kLowestRotation + 1) * size_t(kHighest - kLowestSwap + 1);
+constexpr size_t kCandidateCount =
+    size_t(kHighestValue - kLowestRotation + 1) * size_t(kHighestValue - kLowestSwap + 1);
 // About 1 ms a seed: five seeds fitted 35 of 214 trial shifts worse than ten, fifteen only 25 better.
 constexpr size_t kMaxSeeds = 10;
 // A seed within 8 on both axes is one step-8 move from a better one and mostly ends in its basin.
@@ -125,42 +121,29 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
         }
     }
 
-    // Source covariance C and cross covariance X.
-    double C[3][3] = {};
-    double X[3][3] = {};
+    // Source covariance and cross covariance.
+    Covariances cov;
     for (size_t i = 0; i < samples.size(); ++i) {
         const Sample& sample = samples[i];
         const double ds[3] = {sample.rgb.red - sMean[0], sample.rgb.green - sMean[1], sample.rgb.blue - sMean[2]};
         const double dt[3] = {targets[i].red - tMean[0], targets[i].green - tMean[1], targets[i].blue - tMean[2]};
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 3; ++k) {
-                C[j][k] += sample.weight * ds[j] * ds[k];
-                X[j][k] += sample.weight * ds[j] * dt[k];
+                cov.source[j][k] += sample.weight * ds[j] * ds[k];
+                cov.cross[j][k] += sample.weight * ds[j] * dt[k];
             }
     }
 
     // Prefilter: how well each rotation and swap can fit, as a linear model.
     std::vector<FitCandidate> candidates;
     candidates.reserve(kCandidateCount);
-    for (int rotation = kLowestRotation; rotation <= kHighest; ++rotation) {
+    for (int rotation = kLowestRotation; rotation <= kHighestValue; ++rotation) {
         if (IsSet(cancel))
             return Cancelled();
-        for (int swap = kLowestSwap; swap <= kHighest; ++swap) {
-            const Matrix3 m = RotationSwapMatrix(rotation, swap);
-            double residual = 0.0;
-            for (int i = 0; i < 3; ++i) {
-                const double* row = &m[3 * i];
-                double quad = 0.0;
-                double cross = 0.0;
-                for (int j = 0; j < 3; ++j) {
-                    for (int k = 0; k < 3; ++k)
-                        quad += row[j] * row[k] * C[j][k];
-                    cross += row[j] * X[j][i];
-                }
-                residual += quad - 2.0 * cross;
-            }
-            candidates.push_back(FitCandidate{residual, rotation, swap});
-        }
+        if (kernel == ScoreKernel::Vectorised)
+            AppendCandidatesVectorised(rotation, cov, candidates);
+        else
+            AppendCandidates(rotation, cov, candidates);
     }
     SortCandidates(candidates);
     const std::vector<FitCandidate> seeds = PickSeeds(candidates);
@@ -231,7 +214,7 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
                     }
                     // After a step down the step up would land on the point
                     // just left, which scored worse: no need to score it.
-                    if (!lowered && p[i] + step <= kHighest) {
+                    if (!lowered && p[i] + step <= kHighestValue) {
                         TintValues trial = p;
                         trial[i] = p[i] + step;
                         const double t = score(trial, s);
