@@ -1,7 +1,9 @@
 #include "tint/tint_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -19,6 +21,9 @@ constexpr size_t kCandidateCount =
 constexpr size_t kMaxSeeds = 10;
 // A seed within 8 on both axes is one step-8 move from a better one and mostly ends in its basin.
 constexpr int kSeedSpacing = 8;
+// Each candidate passed over lies within the spacing of a seed taken before
+// it, so the last seed is among this many first candidates of the order.
+constexpr size_t kSeedReach = kMaxSeeds * size_t(2 * kSeedSpacing + 1) * size_t(2 * kSeedSpacing + 1);
 // Bounds the offsets near swap 191.5, where M^T M's least eigenvalue falls to 1.5e-5; past 186..197 it is under 5% of it.
 constexpr double kRidge = 0.0001;
 // An eighth of a value's range, halved down to 1 so that every integer value can be reached.
@@ -70,6 +75,32 @@ void SortCandidates(std::vector<FitCandidate>& candidates)
 {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const FitCandidate& x, const FitCandidate& y) { return x.residual < y.residual; });
+}
+
+std::vector<FitCandidate> FindSeeds(const std::vector<FitCandidate>& candidates)
+{
+    // SortCandidates' order as keys: the residual's bits ordered as the
+    // residuals (-0 as +0), ties by position as the stable sort keeps them.
+    struct Key {
+        uint64_t order;
+        size_t index;
+    };
+    std::vector<Key> keys(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const uint64_t bits = std::bit_cast<uint64_t>(candidates[i].residual + 0.0);
+        keys[i] = {bits >> 63 ? ~bits : bits | (uint64_t(1) << 63), i};
+    }
+    const auto before = [](const Key& x, const Key& y) {
+        return x.order != y.order ? x.order < y.order : x.index < y.index;
+    };
+    const size_t count = std::min(kSeedReach, keys.size());
+    std::nth_element(keys.begin(), keys.begin() + count, keys.end(), before);
+    std::sort(keys.begin(), keys.begin() + count, before);
+    std::vector<FitCandidate> leading;
+    leading.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        leading.push_back(candidates[keys[i].index]);
+    return PickSeeds(leading);
 }
 
 std::vector<FitCandidate> PickSeeds(const std::vector<FitCandidate>& sorted)
@@ -145,8 +176,7 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
         else
             AppendCandidates(rotation, cov, candidates);
     }
-    SortCandidates(candidates);
-    const std::vector<FitCandidate> seeds = PickSeeds(candidates);
+    const std::vector<FitCandidate> seeds = FindSeeds(candidates);
 
     const ScoreContext context(samples, targetLab);
     SearchStats local;

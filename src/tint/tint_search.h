@@ -42,5 +42,8 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
 // the tests of their tie and spacing rules.
 void SortCandidates(std::vector<FitCandidate>& candidates);
 std::vector<FitCandidate> PickSeeds(const std::vector<FitCandidate>& sorted);
+// The seeds PickSeeds takes from SortCandidates' order, sorting only the
+// head of it that the seeds can reach.
+std::vector<FitCandidate> FindSeeds(const std::vector<FitCandidate>& candidates);
 
 }  // namespace tint
