@@ -42,8 +42,9 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
 // the tests of their tie and spacing rules.
 void SortCandidates(std::vector<FitCandidate>& candidates);
 std::vector<FitCandidate> PickSeeds(const std::vector<FitCandidate>& sorted);
-// The seeds PickSeeds takes from SortCandidates' order, sorting only the
-// head of it that the seeds can reach.
+
+// The seeds PickSeeds takes from SortCandidates' order, found by sorting
+// only the head of it that the seeds can reach; what the search uses.
 std::vector<FitCandidate> FindSeeds(const std::vector<FitCandidate>& candidates);
 
 }  // namespace tint
