@@ -1,5 +1,6 @@
-// The TINT search over a fixed table of HSL shifts, on the vectorised and on
-// the plain scalar score (the same cube root, one sample at a time), and
+// The TINT search over a fixed table of HSL shifts, on the vectorised score
+// and prefilter and on their plain scalar twins (the same cube root, one
+// sample and one candidate at a time), and
 // whole-image recolouring at every kind of rotation and swap beside a memcpy
 // of the same bytes. Each figure is a median of five repetitions; the summary
 // at the end sets each beside its bound from the same run, with its goal and

@@ -62,31 +62,42 @@ double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targe
 
 namespace {
 
-// x^(1/3) for x >= 0, four at a time: CubeRoot's steps, bit for bit.
-inline __m256d CubeRoot(__m256d x)
+// x^(1/3) for x >= 0, four at a time in each of n vectors: CubeRoot's
+// steps, bit for bit. The n roots' chains of multiplies are independent, so
+// taking them step by step side by side lets them overlap.
+template <int n>
+inline void CubeRoots(__m256d (&x)[n])
 {
-    const __m256i bits = _mm256_castpd_si256(x);
-    const __m256i high = _mm256_srli_epi64(bits, 32);
-    const __m256i third =
-        _mm256_srli_epi64(_mm256_mul_epu32(high, _mm256_set1_epi64x(int64_t(kThirdMultiplier))), 33);
-    const __m256i guess =
-        _mm256_slli_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(int64_t(kInverseRootMagic)), third), 32);
-    __m256d y = _mm256_castsi256_pd(guess);
-
     const __m256d fourThirds = _mm256_set1_pd(4.0 / 3.0);
     const __m256d oneThird = _mm256_set1_pd(1.0 / 3.0);
-    const __m256d xThird = _mm256_mul_pd(x, oneThird);
-    // y <- y * (4 - x y^3) / 3
-    for (int i = 0; i < kNewtonSteps; ++i) {
-        const __m256d y3 = _mm256_mul_pd(_mm256_mul_pd(y, y), y);
-        y = _mm256_mul_pd(y, _mm256_sub_pd(fourThirds, _mm256_mul_pd(xThird, y3)));
+    __m256d y[n], xThird[n];
+#pragma GCC unroll 8
+    for (int v = 0; v < n; ++v) {
+        const __m256i high = _mm256_srli_epi64(_mm256_castpd_si256(x[v]), 32);
+        const __m256i third =
+            _mm256_srli_epi64(_mm256_mul_epu32(high, _mm256_set1_epi64x(int64_t(kThirdMultiplier))), 33);
+        y[v] = _mm256_castsi256_pd(
+            _mm256_slli_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(int64_t(kInverseRootMagic)), third), 32));
+        xThird[v] = _mm256_mul_pd(x[v], oneThird);
     }
-    const __m256d y2 = _mm256_mul_pd(y, y);
-    __m256d c = _mm256_mul_pd(x, y2);
-    const __m256d residual = _mm256_sub_pd(x, _mm256_mul_pd(_mm256_mul_pd(c, c), c));
-    c = _mm256_add_pd(c, _mm256_mul_pd(_mm256_mul_pd(residual, y2), oneThird));
-    // Zero has no inverse root; its root is zero.
-    return _mm256_blendv_pd(c, _mm256_setzero_pd(), _mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_EQ_OQ));
+    // y <- y * (4 - x y^3) / 3
+#pragma GCC unroll 8
+    for (int i = 0; i < kNewtonSteps; ++i) {
+#pragma GCC unroll 8
+        for (int v = 0; v < n; ++v) {
+            const __m256d y3 = _mm256_mul_pd(_mm256_mul_pd(y[v], y[v]), y[v]);
+            y[v] = _mm256_mul_pd(y[v], _mm256_sub_pd(fourThirds, _mm256_mul_pd(xThird[v], y3)));
+        }
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < n; ++v) {
+        const __m256d y2 = _mm256_mul_pd(y[v], y[v]);
+        __m256d c = _mm256_mul_pd(x[v], y2);
+        const __m256d residual = _mm256_sub_pd(x[v], _mm256_mul_pd(_mm256_mul_pd(c, c), c));
+        c = _mm256_add_pd(c, _mm256_mul_pd(_mm256_mul_pd(residual, y2), oneThird));
+        // Zero has no inverse root; its root is zero.
+        x[v] = _mm256_blendv_pd(c, _mm256_setzero_pd(), _mm256_cmp_pd(x[v], _mm256_setzero_pd(), _CMP_EQ_OQ));
+    }
 }
 
 // The masked form: the plain gather leaves its source undefined.
@@ -102,12 +113,17 @@ inline __m128i Clamp255(__m128i v)
 
 }  // namespace
 
-void CubeRoot4(const double* in, double* out) { _mm256_storeu_pd(out, CubeRoot(_mm256_loadu_pd(in))); }
+void CubeRoot4(const double* in, double* out)
+{
+    __m256d x[1] = {_mm256_loadu_pd(in)};
+    CubeRoots(x);
+    _mm256_storeu_pd(out, x[0]);
+}
 
 ScoreContext::ScoreContext(const std::vector<Sample>& samples, const std::vector<Oklab>& targets)
     : count_(samples.size())
 {
-    const size_t padded = (count_ + 3) / 4 * 4;
+    const size_t padded = (count_ + kSamplesPerStep - 1) / kSamplesPerStep * kSamplesPerStep;
     red_.assign(padded, 0);
     green_.assign(padded, 0);
     blue_.assign(padded, 0);
@@ -149,9 +165,9 @@ double ScoreContext::Score(const TintValues& candidate, double bound) const
                   n6 = _mm256_set1_pd(kLmsToLab[6]), n7 = _mm256_set1_pd(kLmsToLab[7]),
                   n8 = _mm256_set1_pd(kLmsToLab[8]);
 
-    double sum = 0.0;
-    alignas(32) double terms[4];
-    for (size_t base = 0; base < count_; base += 4) {
+    // Two groups of four samples a step, so that six cube roots overlap. The
+    // helpers are inlined: as calls, each group reloaded every constant.
+    auto lms = [&](size_t base, __m256d* out) __attribute__((always_inline)) {
         __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&red_[base]));
         __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&green_[base]));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&blue_[base]));
@@ -191,12 +207,13 @@ double ScoreContext::Score(const TintValues& candidate, double bound) const
         const __m256d lr = Gather(lin, r);
         const __m256d lg = Gather(lin, g);
         const __m256d lb = Gather(lin, b);
-        const __m256d cl = CubeRoot(
-            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m0, lr), _mm256_mul_pd(m1, lg)), _mm256_mul_pd(m2, lb)));
-        const __m256d cm = CubeRoot(
-            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m3, lr), _mm256_mul_pd(m4, lg)), _mm256_mul_pd(m5, lb)));
-        const __m256d cs = CubeRoot(
-            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m6, lr), _mm256_mul_pd(m7, lg)), _mm256_mul_pd(m8, lb)));
+        out[0] = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m0, lr), _mm256_mul_pd(m1, lg)), _mm256_mul_pd(m2, lb));
+        out[1] = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m3, lr), _mm256_mul_pd(m4, lg)), _mm256_mul_pd(m5, lb));
+        out[2] = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m6, lr), _mm256_mul_pd(m7, lg)), _mm256_mul_pd(m8, lb));
+    };
+    // The weighted squared distances of four samples from their roots.
+    auto weighted = [&](size_t base, const __m256d* root) __attribute__((always_inline)) {
+        const __m256d cl = root[0], cm = root[1], cs = root[2];
         const __m256d L =
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(n0, cl), _mm256_mul_pd(n1, cm)), _mm256_mul_pd(n2, cs));
         const __m256d A =
@@ -208,10 +225,21 @@ double ScoreContext::Score(const TintValues& candidate, double bound) const
         const __m256d db = _mm256_sub_pd(B, _mm256_loadu_pd(&targetB_[base]));
         const __m256d e =
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dl, dl), _mm256_mul_pd(da, da)), _mm256_mul_pd(db, db));
-        _mm256_store_pd(terms, _mm256_mul_pd(_mm256_loadu_pd(&weight_[base]), e));
+        return _mm256_mul_pd(_mm256_loadu_pd(&weight_[base]), e);
+    };
+
+    double sum = 0.0;
+    alignas(32) double terms[kSamplesPerStep];
+    for (size_t base = 0; base < count_; base += kSamplesPerStep) {
+        __m256d x[6];
+        lms(base, x);
+        lms(base + 4, x + 3);
+        CubeRoots(x);
+        _mm256_store_pd(terms, weighted(base, x));
+        _mm256_store_pd(terms + 4, weighted(base + 4, x + 3));
 
         // Summed in sample order, so the early stop is the reference's.
-        const size_t lanes = count_ - base < 4 ? count_ - base : 4;
+        const size_t lanes = count_ - base < kSamplesPerStep ? count_ - base : kSamplesPerStep;
         for (size_t i = 0; i < lanes; ++i) {
             sum = sum + terms[i];
             if (sum >= bound) {

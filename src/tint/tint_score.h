@@ -27,7 +27,7 @@ double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targe
 double Score(const std::vector<Sample>& samples, const std::vector<Oklab>& targets, const TintValues& candidate,
              double bound, uint64_t& visits);
 
-// The same score over samples and targets laid out for AVX2, four samples
+// The same score over samples and targets laid out for AVX2, eight samples
 // per step. Built once per search; scoring allocates nothing.
 class ScoreContext {
 public:
@@ -39,8 +39,10 @@ public:
     uint64_t SampleVisits() const { return visits_; }
 
 private:
+    static constexpr size_t kSamplesPerStep = 8;
+
     size_t count_ = 0;
-    // Padded to a multiple of four with zero-weight entries.
+    // Padded to a whole step with zero-weight entries.
     std::vector<int32_t> red_, green_, blue_;
     std::vector<double> weight_, targetL_, targetA_, targetB_;
     mutable uint64_t visits_ = 0;

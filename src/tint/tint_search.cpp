@@ -1,7 +1,9 @@
 #include "tint/tint_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -13,16 +15,15 @@ namespace tint {
 
 namespace {
 
-// The rotation and swap values the prefilter ranks and the pattern search may
-// take: swap 128 - d mixes as 128 + d does, and the 0s only saturate.
-constexpr int kLowestRotation = 1;
-constexpr int kLowestSwap = 128;
-constexpr int kHighest = 255;
-constexpr size_t kCandidateCount = size_t(kHighest - kLowestRotation + 1) * size_t(kHighest - kLowestSwap + 1);
+constexpr size_t kCandidateCount =
+    size_t(kHighestValue - kLowestRotation + 1) * size_t(kHighestValue - kLowestSwap + 1);
 // About 1 ms a seed: five seeds fitted 35 of 214 trial shifts worse than ten, fifteen only 25 better.
 constexpr size_t kMaxSeeds = 10;
 // A seed within 8 on both axes is one step-8 move from a better one and mostly ends in its basin.
 constexpr int kSeedSpacing = 8;
+// Each candidate passed over lies within the spacing of a seed taken before
+// it, so the last seed is among this many first candidates of the order.
+constexpr size_t kSeedReach = kMaxSeeds * size_t(2 * kSeedSpacing + 1) * size_t(2 * kSeedSpacing + 1);
 // Bounds the offsets near swap 191.5, where M^T M's least eigenvalue falls to 1.5e-5; past 186..197 it is under 5% of it.
 constexpr double kRidge = 0.0001;
 // An eighth of a value's range, halved down to 1 so that every integer value can be reached.
@@ -76,6 +77,32 @@ void SortCandidates(std::vector<FitCandidate>& candidates)
                      [](const FitCandidate& x, const FitCandidate& y) { return x.residual < y.residual; });
 }
 
+std::vector<FitCandidate> FindSeeds(const std::vector<FitCandidate>& candidates)
+{
+    // SortCandidates' order as keys: the residual's bits ordered as the
+    // residuals (-0 as +0), ties by position as the stable sort keeps them.
+    struct Key {
+        uint64_t order;
+        size_t index;
+    };
+    std::vector<Key> keys(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const uint64_t bits = std::bit_cast<uint64_t>(candidates[i].residual + 0.0);
+        keys[i] = {bits >> 63 ? ~bits : bits | (uint64_t(1) << 63), i};
+    }
+    const auto before = [](const Key& x, const Key& y) {
+        return x.order != y.order ? x.order < y.order : x.index < y.index;
+    };
+    const size_t count = std::min(kSeedReach, keys.size());
+    std::nth_element(keys.begin(), keys.begin() + count, keys.end(), before);
+    std::sort(keys.begin(), keys.begin() + count, before);
+    std::vector<FitCandidate> leading;
+    leading.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        leading.push_back(candidates[keys[i].index]);
+    return PickSeeds(leading);
+}
+
 std::vector<FitCandidate> PickSeeds(const std::vector<FitCandidate>& sorted)
 {
     std::vector<FitCandidate> seeds;
@@ -125,45 +152,31 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
         }
     }
 
-    // Source covariance C and cross covariance X.
-    double C[3][3] = {};
-    double X[3][3] = {};
+    // Source covariance and cross covariance.
+    Covariances cov;
     for (size_t i = 0; i < samples.size(); ++i) {
         const Sample& sample = samples[i];
         const double ds[3] = {sample.rgb.red - sMean[0], sample.rgb.green - sMean[1], sample.rgb.blue - sMean[2]};
         const double dt[3] = {targets[i].red - tMean[0], targets[i].green - tMean[1], targets[i].blue - tMean[2]};
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 3; ++k) {
-                C[j][k] += sample.weight * ds[j] * ds[k];
-                X[j][k] += sample.weight * ds[j] * dt[k];
+                cov.source[j][k] += sample.weight * ds[j] * ds[k];
+                cov.cross[j][k] += sample.weight * ds[j] * dt[k];
             }
     }
 
     // Prefilter: how well each rotation and swap can fit, as a linear model.
     std::vector<FitCandidate> candidates;
     candidates.reserve(kCandidateCount);
-    for (int rotation = kLowestRotation; rotation <= kHighest; ++rotation) {
+    for (int rotation = kLowestRotation; rotation <= kHighestValue; ++rotation) {
         if (IsSet(cancel))
             return Cancelled();
-        for (int swap = kLowestSwap; swap <= kHighest; ++swap) {
-            const Matrix3 m = RotationSwapMatrix(rotation, swap);
-            double residual = 0.0;
-            for (int i = 0; i < 3; ++i) {
-                const double* row = &m[3 * i];
-                double quad = 0.0;
-                double cross = 0.0;
-                for (int j = 0; j < 3; ++j) {
-                    for (int k = 0; k < 3; ++k)
-                        quad += row[j] * row[k] * C[j][k];
-                    cross += row[j] * X[j][i];
-                }
-                residual += quad - 2.0 * cross;
-            }
-            candidates.push_back(FitCandidate{residual, rotation, swap});
-        }
+        if (kernel == ScoreKernel::Vectorised)
+            AppendCandidatesVectorised(rotation, cov, candidates);
+        else
+            AppendCandidates(rotation, cov, candidates);
     }
-    SortCandidates(candidates);
-    const std::vector<FitCandidate> seeds = PickSeeds(candidates);
+    const std::vector<FitCandidate> seeds = FindSeeds(candidates);
 
     const ScoreContext context(samples, targetLab);
     SearchStats local;
@@ -231,7 +244,7 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
                     }
                     // After a step down the step up would land on the point
                     // just left, which scored worse: no need to score it.
-                    if (!lowered && p[i] + step <= kHighest) {
+                    if (!lowered && p[i] + step <= kHighestValue) {
                         TintValues trial = p;
                         trial[i] = p[i] + step;
                         const double t = score(trial, s);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tint/tint_colour.h"
+#include "tint/tint_prefilter.h"
 #include "tint/tint_score.h"
 
 namespace tint {
@@ -21,15 +22,8 @@ struct FitResult {
     TintValues Values() const { return {red, green, blue, rotation, swap}; }
 };
 
-// One rotation and swap pair of the prefilter with its least-squares residual.
-struct FitCandidate {
-    double residual = 0.0;
-    int rotation = 1;   // 1 to 255
-    int swap = 128;     // 128 to 255
-};
-
-// Which score kernel a search runs on, and what it cost; for the benchmark
-// and for holding the two kernels against each other.
+// Which kernels a search runs on, the score's and the prefilter's, and what
+// it cost; for the benchmark and for holding the two against each other.
 enum class ScoreKernel { Vectorised, Scalar };
 struct SearchStats {
     uint64_t scoreCalls = 0;
@@ -48,5 +42,9 @@ FitResult FindClosestTint(const std::vector<Sample>& samples, const HslShift& sh
 // the tests of their tie and spacing rules.
 void SortCandidates(std::vector<FitCandidate>& candidates);
 std::vector<FitCandidate> PickSeeds(const std::vector<FitCandidate>& sorted);
+
+// The seeds PickSeeds takes from SortCandidates' order, found by sorting
+// only the head of it that the seeds can reach; what the search uses.
+std::vector<FitCandidate> FindSeeds(const std::vector<FitCandidate>& candidates);
 
 }  // namespace tint

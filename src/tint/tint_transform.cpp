@@ -25,20 +25,22 @@ TintParams::TintParams(const TintValues& values)
 {
 }
 
-Matrix3 RotationSwapMatrix(int rotation, int swap)
+Matrix3 RotationMatrix(int rotation)
 {
     const int a = std::abs(rotation - 128);
-    const int sw = std::abs(swap - 128);
     const double k = (127 - a) / 128.0;
     const double w = a / 128.0;
+    if (rotation >= 128)
+        return {k, w, 0, 0, k, w, w, 0, k};
+    return {k, 0, w, w, k, 0, 0, w, k};
+}
+
+Matrix3 RotationSwapMatrix(int rotation, int swap)
+{
+    const int sw = std::abs(swap - 128);
     const double t = (127 - sw) / 128.0;
     const double u = sw / 128.0;
-
-    Matrix3 p;
-    if (rotation >= 128)
-        p = {k, w, 0, 0, k, w, w, 0, k};
-    else
-        p = {k, 0, w, w, k, 0, 0, w, k};
+    const Matrix3 p = RotationMatrix(rotation);
 
     Matrix3 m;
     for (int j = 0; j < 3; ++j) {

@@ -65,4 +65,7 @@ inline Rgb TintParams::Apply(Rgb pixel) const
 using Matrix3 = std::array<double, 9>;
 Matrix3 RotationSwapMatrix(int rotation, int swap);
 
+// Rotation alone, the first factor of RotationSwapMatrix.
+Matrix3 RotationMatrix(int rotation);
+
 }  // namespace tint

@@ -53,9 +53,9 @@ TEST(TintScore, FullSumAndEarlyStop)
 
 TEST(TintScore, VectorisedMatchesScalar)
 {
-    // Sample counts that leave every possible tail of a four-sample step.
+    // Sample counts that leave every possible tail of an eight-sample step.
     std::mt19937 rng(11);
-    for (size_t count : {1u, 2u, 3u, 4u, 5u, 7u, 64u, 301u}) {
+    for (size_t count : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 64u, 301u}) {
         const auto samples = testing_tint::RandomSamples(count, uint32_t(count));
         const auto targets = Targets(samples, {-60, 30, -20});
         const tint::ScoreContext context(samples, targets);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <future>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include "tint/hsl_adjust.h"
@@ -202,4 +206,57 @@ TEST(TintSearch, WorkerAndPreviewsRunTogether)
     const FitResult r = future.get();
     EXPECT_FALSE(r.cancelled);
     EXPECT_FALSE(IsNeutral(r));
+}
+
+namespace {
+
+std::vector<tint::FitCandidate> Grid(const std::function<double(int, int)>& residual)
+{
+    std::vector<tint::FitCandidate> grid;
+    for (int rotation = 1; rotation <= 255; ++rotation)
+        for (int swap = 128; swap <= 255; ++swap)
+            grid.push_back({residual(rotation, swap), rotation, swap});
+    return grid;
+}
+
+void ExpectSeedsOfTheFullSort(const std::vector<tint::FitCandidate>& candidates, const char* what)
+{
+    std::vector<tint::FitCandidate> sorted = candidates;
+    tint::SortCandidates(sorted);
+    const auto expect = tint::PickSeeds(sorted);
+    const auto seeds = tint::FindSeeds(candidates);
+    ASSERT_EQ(seeds.size(), expect.size()) << what;
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        EXPECT_EQ(seeds[i].rotation, expect[i].rotation) << what << " seed " << i;
+        EXPECT_EQ(seeds[i].swap, expect[i].swap) << what << " seed " << i;
+        EXPECT_EQ(std::bit_cast<uint64_t>(seeds[i].residual), std::bit_cast<uint64_t>(expect[i].residual))
+            << what << " seed " << i;
+    }
+}
+
+}  // namespace
+
+TEST(TintSeeds, FoundAsFromTheFullSort)
+{
+    // Ten seeds 20 rotations apart, each followed in the order by all of its
+    // near neighbours: the last seed lies as deep in the order as it can.
+    const auto clustered = Grid([](int rotation, int swap) {
+        for (int i = 0; i < 10; ++i) {
+            const int dr = std::abs(rotation - (10 + 20 * i)), ds = std::abs(swap - 140);
+            if (dr <= 8 && ds <= 8)
+                return dr == 0 && ds == 0 ? double(i) : i + 0.5;
+        }
+        return 100.0;
+    });
+    ExpectSeedsOfTheFullSort(clustered, "clusters");
+    EXPECT_EQ(tint::FindSeeds(clustered).back().rotation, 190);
+
+    // Ties everywhere, both zeros, and a few negative residuals that take
+    // some seeds before the zeros: position decides among equals.
+    std::mt19937 rng(5);
+    const double values[] = {-0.0, 0.0, 0.5, 2.0};
+    ExpectSeedsOfTheFullSort(Grid([&](int, int) { return rng() % 4000 == 0 ? -1.0 : values[rng() % 4]; }), "ties");
+    ExpectSeedsOfTheFullSort(Grid([](int, int) { return 0.0; }), "all equal");
+    ExpectSeedsOfTheFullSort({{2.0, 1, 128}, {1.0, 5, 130}, {1.0, 3, 200}, {1.0, 30, 140}}, "short list");
+    EXPECT_TRUE(tint::FindSeeds({}).empty());
 }
