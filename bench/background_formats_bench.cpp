@@ -23,6 +23,7 @@
 #include "document/sprite_loader.h"
 #include "support/fresh_copies.h"
 #include "support/goal_reporter.h"
+#include "support/interleaved_runs.h"
 
 namespace {
 
@@ -251,8 +252,8 @@ BENCHMARK(BM_MemcpyImageBytesWarm)->Apply(Repeated);
 BENCHMARK(BM_BlkLoad)->Apply(Repeated);
 BENCHMARK(BM_BlkDecode)->Apply(Repeated);
 BENCHMARK(BM_BlkSave)->Apply(Repeated);
-BENCHMARK(BM_Blk32Load)->Apply(Repeated)->Repetitions(3);
-BENCHMARK(BM_PngDecodeTiles)->Apply(Repeated)->Repetitions(3);
+BENCHMARK(BM_Blk32Load)->Apply(Repeated);
+BENCHMARK(BM_PngDecodeTiles)->Apply(Repeated);
 BENCHMARK(BM_Blk32Save)->Apply(Repeated)->Repetitions(3);
 BENCHMARK(BM_PngEncodeTiles)->Apply(Repeated)->Repetitions(3);
 
@@ -329,7 +330,7 @@ int main(int argc, char** argv)
         return 2;
     wxLog::EnableLogging(false);
     wxInitAllImageHandlers();
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(argc, argv);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

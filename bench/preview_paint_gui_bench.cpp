@@ -33,6 +33,7 @@
 #include "app/main_frame.h"
 #include "document/sprite_document.h"
 #include "support/goal_reporter.h"
+#include "support/interleaved_runs.h"
 #include "support/gui_bench_session.h"
 #include "views/preview_canvas.h"
 #include "views/preview_panel.h"
@@ -461,14 +462,7 @@ int main(int argc, char** argv)
     GuiBenchSession session(argc, argv);
     if (!session.Started())
         return 2;
-    // The repetitions of figures and bounds take turns, so a machine that is
-    // busier at one moment weighs on both sides of a ratio alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    InitializeInterleaved(argc, argv);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintGoals(reporter);
