@@ -389,7 +389,10 @@ bool RenameInto(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size)
+
+}  // namespace
+
+bool WriteAllBytes(int fd, const uint8_t* data, size_t size)
 {
     // One write() stops short above 0x7ffff000 bytes; keep going until done.
     size_t done = 0;
@@ -407,8 +410,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
     }
     return true;
 }
-
-}  // namespace
 
 void SetFileSyncFunction(FileSyncFunction sync)
 {
@@ -461,7 +462,7 @@ bool PendingFileWrite::Prepare(const wxString& path, const std::vector<uint8_t>&
         [[maybe_unused]] const int owner = fchown(fd, existing.st_uid, existing.st_gid);
         ok = fchmod(fd, existing.st_mode & 07777) == 0;
     }
-    ok = ok && WriteAll(fd, bytes.data(), bytes.size());
+    ok = ok && WriteAllBytes(fd, bytes.data(), bytes.size());
     ok = ok && SyncToDisk(fd, temp_, false);
     ok = close(fd) == 0 && ok;
     if (!ok) {

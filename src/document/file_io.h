@@ -40,6 +40,10 @@ FileReadStatus ReadWholeFile(const wxString& path, WholeFile& file);
 // regular file, is shorter than count or can't be read.
 bool ReadFileStart(const wxString& path, uint8_t* buffer, size_t count);
 
+// Writes all size bytes at fd's offset, however many write() calls it takes;
+// false on an error.
+bool WriteAllBytes(int fd, const uint8_t* data, size_t size);
+
 // Replaces the file at path (the real file, when path is a symlink) with the
 // whole vector, through a temporary file beside it, so a failure midway leaves
 // the old file as it was. On failure error gets the user's message.

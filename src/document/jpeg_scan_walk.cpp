@@ -52,6 +52,18 @@ bool BuildTable(HuffTable& table, const uint8_t* counts, const uint8_t* values, 
     return true;
 }
 
+// Markers without a length: start of image, TEM and the restarts.
+bool StandsAlone(uint8_t marker)
+{
+    return marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
+// Start-of-frame markers of every coding (C4, C8 and CC are tables and JPG).
+bool StartsFrame(uint8_t marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
 // Where the next marker starts, as the decoder looks for one: bytes before it
 // are passed over, as are 0xFF fill bytes and stuffed FF 00 pairs. Size when
 // the file ends first.
@@ -205,7 +217,7 @@ uint64_t CeilDiv(uint64_t a, uint64_t b)
 // One block of a scan: false when its data ran short or is damaged.
 struct BlockWalker {
     BitReader& bits;
-    int ss, se, ah, al;
+    int ss, se;
     uint32_t eobRun = 0;
 
     bool Sequential(const ScanComponent& c) { return DcFirst(c) && AcCodes(c, 1, 63, nullptr); }
@@ -302,10 +314,10 @@ struct BlockWalker {
 // Walks one scan's blocks; `at` moves to where the decoder looks for the
 // next marker.
 Data WalkScan(const ImageBytes& b, size_t& at, Frame& frame, const std::vector<ScanComponent>& scan, int ss, int se,
-              int ah, int al, uint32_t restartInterval)
+              int ah, uint32_t restartInterval)
 {
     BitReader bits{b, at};
-    BlockWalker walker{bits, ss, se, ah, al};
+    BlockWalker walker{bits, ss, se};
     const bool single = scan.size() == 1;
     const uint64_t mcus = single ? scan[0].component->blocksWide * scan[0].component->blocksHigh
                                  : CeilDiv(frame.width, 8 * uint64_t(frame.hMax)) *
@@ -400,12 +412,11 @@ bool ReadJpegSize(const ImageBytes& b, uint64_t& width, uint64_t& height)
         const uint8_t marker = b.data[at + 1];
         if (marker == 0xD9 || marker == 0xDA)
             return false;
-        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+        if (StandsAlone(marker)) {
             at += 2;
             continue;
         }
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && b.Has(at, 9)) {
+        if (StartsFrame(marker) && b.Has(at, 9)) {
             height = b.Be16(at + 5);
             width = b.Be16(at + 7);
             return true;
@@ -436,7 +447,7 @@ JpegScanWalk WalkJpegScans(const ImageBytes& b, bool throughScans)
         at = markerAt + 2;
         if (marker == 0xD9)
             break;
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        if (StandsAlone(marker))
             continue;
         const size_t length = b.Be16(at);
         if (length < 2 || !b.Has(at, length))
@@ -451,7 +462,7 @@ JpegScanWalk WalkJpegScans(const ImageBytes& b, bool throughScans)
                 samples += double(c.h * c.v) / (frame.hMax * frame.vMax);
             walk.samplesPerPixel = samples;
             walk.holdsAllCoefficients = frame.progressive;
-        } else if (marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        } else if (StartsFrame(marker)) {
             return result(Data::Unknown);  // lossless, hierarchical or arithmetic coding
         } else if (marker == 0xC4) {
             if (!ReadTables(b, seg, end, dc, ac))
@@ -498,7 +509,7 @@ JpegScanWalk WalkJpegScans(const ImageBytes& b, bool throughScans)
                     for (int k = ss; k <= se; ++k)
                         c.component->precision[size_t(k)] = int8_t(al);
             }
-            const Data data = WalkScan(b, at, frame, scan, ss, se, ah, al, restartInterval);
+            const Data data = WalkScan(b, at, frame, scan, ss, se, ah, restartInterval);
             if (data != Data::Whole)
                 return result(data);
         }

@@ -152,19 +152,6 @@ private:
     bool timedOut_ = false;
 };
 
-bool WriteAllAt(int fd, const uint8_t* data, size_t size)
-{
-    for (size_t done = 0; done < size;) {
-        const ssize_t wrote = pwrite(fd, data + done, size - done, off_t(done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += size_t(wrote);
-    }
-    return true;
-}
-
 // Rewrites a file's bytes where they are. Should the new bytes not fit (a
 // full disk), the old ones go back: they fitted before.
 bool RewriteInPlace(const wxString& path, const std::vector<uint8_t>& bytes)
@@ -179,9 +166,13 @@ bool RewriteInPlace(const wxString& path, const std::vector<uint8_t>& bytes)
         old.resize(size_t(st.st_size));
         ok = pread(fd, old.data(), old.size(), 0) == ssize_t(old.size());
     }
-    if (ok && !(WriteAllAt(fd, bytes.data(), bytes.size()) && ftruncate(fd, off_t(bytes.size())) == 0 &&
-                fsync(fd) == 0)) {
-        if (WriteAllAt(fd, old.data(), old.size()) && ftruncate(fd, off_t(old.size())) == 0)
+    // Each write starts at the file's start.
+    const auto writeAll = [fd](const std::vector<uint8_t>& data) {
+        return lseek(fd, 0, SEEK_SET) == 0 && WriteAllBytes(fd, data.data(), data.size()) &&
+               ftruncate(fd, off_t(data.size())) == 0;
+    };
+    if (ok && !(writeAll(bytes) && fsync(fd) == 0)) {
+        if (writeAll(old))
             fsync(fd);
         ok = false;
     }
