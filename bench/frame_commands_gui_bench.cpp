@@ -6,14 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -24,28 +21,22 @@
 #include "support/fresh_copies.h"
 #include "support/goal_reporter.h"
 #include "support/gui_bench_session.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
-// The folder of the files to import, removed when the bench ends.
-std::string& ImportFolder()
-{
-    static std::string dir;
-    return dir;
-}
-
 std::vector<wxString>& ImportFilesOnDisk()
 {
+    // Removed with its files when the bench ends.
+    static const ScratchFolder folder;
     static std::vector<wxString> files = [] {
-        std::string dir = (wxFileName::GetTempDir() + "/quorvel-bench-XXXXXX").ToStdString();
         std::vector<wxString> paths;
-        if (!mkdtemp(dir.data()))
+        if (folder.path().empty())
             return paths;
-        ImportFolder() = dir;
         wxImage image(16, 16);
         image.InitAlpha();
         for (int i = 0; i < 2000; ++i) {
-            const wxString path = wxString::Format("%s/f%04d.png", dir, i);
+            const wxString path = folder.File(wxString::Format("f%04d.png", i));
             image.SetRGB(wxRect(0, 0, 16, 16), i & 255, 0, 0);
             image.SaveFile(path, wxBITMAP_TYPE_PNG);
             paths.push_back(path);
@@ -175,9 +166,5 @@ int main(int argc, char** argv)
     reporter.Ratio("slicing a 4096 x 4096 sheet into 4,096 frames", "BM_Slice4096Into4096",
                    "a copy of its bytes into fresh pieces", "BM_BoundCopySheetIntoFreshPieces", 2.0);
     benchmark::Shutdown();
-    if (!ImportFolder().empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(ImportFolder(), error);
-    }
     return 0;
 }

@@ -17,7 +17,6 @@
 #include <wx/stopwatch.h>
 
 #include "document/sprite_document.h"
-#include "support/fresh_copies.h"
 #include "support/goal_reporter.h"
 #include "views/sprite_grid_panel.h"
 

@@ -231,11 +231,8 @@ std::vector<uint8_t> ManyColourIcon(uint32_t side)
     return out;
 }
 
-void PutLe16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
+// The size of TiffHead's bytes: header, 11 entries and the depths.
+constexpr uint32_t kTiffHeadBytes = 8 + 2 + 12 * 11 + 4 + 8;
 
 // A little-endian RGBA TIFF of one strip at stripOffset; the strip's bytes
 // (stripBytes of them) are not part of what this returns.
@@ -246,10 +243,10 @@ std::vector<uint8_t> TiffHead(uint32_t width, uint32_t height, uint16_t depth, u
     AppendU32(out, 8);
     const uint16_t entries = 11;
     const uint32_t depths = 8 + 2 + 12 * entries + 4;
-    PutLe16(out, entries);
+    AppendU16(out, entries);
     auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-        PutLe16(out, tag);
-        PutLe16(out, type);
+        AppendU16(out, tag);
+        AppendU16(out, type);
         AppendU32(out, count);
         AppendU32(out, value);
     };
@@ -267,7 +264,7 @@ std::vector<uint8_t> TiffHead(uint32_t width, uint32_t height, uint16_t depth, u
     entry(338, kShort, 1, 2);  // the fourth sample is unassociated alpha
     AppendU32(out, 0);
     for (int i = 0; i < 4; ++i)
-        PutLe16(out, depth);
+        AppendU16(out, depth);
     return out;
 }
 
@@ -282,11 +279,9 @@ std::vector<uint8_t> DeflatedTiff(uint32_t side, uint16_t depth)
             zlib.Write(row.data(), row.size());
     }
     const size_t stripBytes = size_t(deflated.GetLength());
-    std::vector<uint8_t> out = TiffHead(side, side, depth, 8, 0, uint32_t(stripBytes));
-    const uint32_t offset = uint32_t(out.size());
-    std::memcpy(out.data() + 8 + 2 + 12 * 5 + 8, &offset, 4);  // StripOffsets, the sixth entry
+    std::vector<uint8_t> out = TiffHead(side, side, depth, 8, kTiffHeadBytes, uint32_t(stripBytes));
     out.resize(out.size() + stripBytes);
-    deflated.CopyTo(out.data() + offset, stripBytes);
+    deflated.CopyTo(out.data() + kTiffHeadBytes, stripBytes);
     return out;
 }
 
@@ -296,20 +291,33 @@ std::vector<uint8_t> TiffStripPastTheEnd(uint32_t side)
     return TiffHead(side, side, 8, 1, 1u << 30, side * side * 4);
 }
 
-// An S16 of count frames of side x side that all share one frame's pixels.
-std::vector<uint8_t> OverlappingS16(uint32_t count, uint16_t side)
+// A plain S16's header and frame table: count frames of side x side, each
+// frameBytes after the one before (0: all share the first one's pixels).
+std::vector<uint8_t> S16Head(uint32_t count, uint16_t side, uint32_t frameBytes)
 {
     std::vector<uint8_t> out;
     AppendU32(out, 1);
     AppendU16(out, uint16_t(count));
-    const uint32_t pixels = 6 + 8 * count;
     for (uint32_t i = 0; i < count; ++i) {
-        AppendU32(out, pixels);
+        AppendU32(out, 6 + 8 * count + i * frameBytes);
         AppendU16(out, side);
         AppendU16(out, side);
     }
-    for (uint32_t i = 0; i < uint32_t(side) * side; ++i)
-        AppendU16(out, uint16_t(0x0821 + i));
+    return out;
+}
+
+// One side x side frame's pixels, never 0: opaque.
+void AppendS16Frame(std::vector<uint8_t>& out, uint16_t side)
+{
+    for (uint32_t k = 0; k < uint32_t(side) * side; ++k)
+        AppendU16(out, uint16_t(0x0821 + k % 0xF000));
+}
+
+// An S16 of count frames of side x side that all share one frame's pixels.
+std::vector<uint8_t> OverlappingS16(uint32_t count, uint16_t side)
+{
+    std::vector<uint8_t> out = S16Head(count, side, 0);
+    AppendS16Frame(out, side);
     return out;
 }
 
@@ -334,19 +342,10 @@ std::vector<uint8_t> TextPnm(int width, int height)
 void WriteS16(const std::string& path, uint32_t count, uint16_t side)
 {
     std::ofstream file(path, std::ios::binary);
-    std::vector<uint8_t> head;
-    AppendU32(head, 1);
-    AppendU16(head, uint16_t(count));
-    const uint32_t frameBytes = uint32_t(side) * side * 2;
-    for (uint32_t i = 0; i < count; ++i) {
-        AppendU32(head, 6 + 8 * count + i * frameBytes);
-        AppendU16(head, side);
-        AppendU16(head, side);
-    }
+    const std::vector<uint8_t> head = S16Head(count, side, uint32_t(side) * side * 2);
     file.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
     std::vector<uint8_t> frame;
-    for (uint32_t k = 0; k < uint32_t(side) * side; ++k)
-        AppendU16(frame, uint16_t(0x0821 + k % 0xF000));  // never 0: opaque
+    AppendS16Frame(frame, side);
     for (uint32_t i = 0; i < count; ++i)
         file.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
 }

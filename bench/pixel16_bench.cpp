@@ -14,7 +14,6 @@
 #include <wx/init.h>
 
 #include "document/pixel16.h"
-#include "support/fresh_copies.h"
 #include "support/goal_reporter.h"
 
 namespace {

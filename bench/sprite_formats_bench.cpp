@@ -25,7 +25,6 @@
 #include "document/c16_format.h"
 #include "document/s16_format.h"
 #include "document/s32_format.h"
-#include "document/sprite_document.h"
 #include "document/sprite_loader.h"
 #include "support/fresh_copies.h"
 #include "support/goal_reporter.h"
@@ -90,15 +89,13 @@ std::vector<uint8_t> EncodedAs(int format)
 {
     std::vector<uint8_t> bytes;
     wxString error;
-    SpriteDocument doc;
-    doc.frames = Sprite();
     bool ok = false;
     if (format == SpriteFormatS16)
-        ok = EncodeS16(doc.frames, 0, bytes, error, {});
+        ok = EncodeS16(Sprite(), 0, bytes, error, {});
     else if (format == SpriteFormatC16)
-        ok = EncodeC16(doc.frames, 0, bytes, error, {});
+        ok = EncodeC16(Sprite(), 0, bytes, error, {});
     else
-        ok = EncodeS32(doc.frames, bytes, error, {});
+        ok = EncodeS32(Sprite(), bytes, error, {});
     if (!ok)
         std::fprintf(stderr, "encoding failed: %s\n", error.utf8_str().data());
     return bytes;
@@ -179,9 +176,7 @@ void Encode(benchmark::State& state, int format)
         wxString error;
         bool ok = false;
         if (format == SpriteFormatS16) {
-            SpriteDocument doc;
-            doc.frames = Sprite();
-            ok = EncodeS16(doc.frames, 0, bytes, error, {});
+            ok = EncodeS16(Sprite(), 0, bytes, error, {});
         } else if (format == SpriteFormatC16) {
             ok = EncodeC16(Sprite(), 0, bytes, error, {});
         } else {

@@ -83,13 +83,6 @@ public:
         return Verdict(what, Figure(figure, unit, boundWhat), "within " + Number(goal) + unit, figure <= goal);
     }
 
-    // A figure against a goal it must reach.
-    static bool AtLeast(const std::string& what, double figure, const std::string& unit, const std::string& boundWhat,
-                        double goal)
-    {
-        return Verdict(what, Figure(figure, unit, boundWhat), "at least " + Number(goal) + unit, figure >= goal);
-    }
-
     // The one line of a goal: "  what: figure (goal: goal): met" or "NOT MET".
     static bool Verdict(const std::string& what, const std::string& figure, const std::string& goal, bool met)
     {
