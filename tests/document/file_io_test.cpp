@@ -25,6 +25,7 @@
 #include "document/s16_format.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
+#include "support/file_rename_hook.h"
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 #include "support/test_files.h"
@@ -170,14 +171,13 @@ TEST(WriteFile, AFailedRenameIsAFailedSave)
     const std::string path = dir.File("walk.s16");
     WriteRaw(path, kOld);
     int renames = 0;
-    SetFileRenameFunction([&](const char*, const char*) {
+    const FileRenameHook failing([&](const char*, const char*) {
         ++renames;
         errno = EXDEV;
         return false;
     });
     wxString error;
     const bool saved = WriteFileBytes(path, kNew, error);
-    SetFileRenameFunction({});
     EXPECT_EQ(renames, 1);
     EXPECT_FALSE(saved);
     EXPECT_EQ(error, "Could not open the file for writing.");
