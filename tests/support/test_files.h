@@ -24,6 +24,13 @@ inline std::string ReadAll(const wxString& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The whole file as bytes; empty when it cannot be read.
+inline std::vector<uint8_t> ReadBytes(const wxString& path)
+{
+    const std::string bytes = ReadAll(path);
+    return {bytes.begin(), bytes.end()};
+}
+
 // Writes image to path as PNG; returns path, or nothing when that failed.
 inline wxString WritePng(const wxString& path, const wxImage& image)
 {
