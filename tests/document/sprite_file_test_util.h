@@ -60,6 +60,20 @@ struct Bytes {
     size_t size() const { return b.size(); }
 };
 
+// A JPEG whose frame header claims another size; its scans then run short.
+inline std::vector<uint8_t> ResizedJpeg(std::vector<uint8_t> b, uint16_t w, uint16_t h)
+{
+    for (size_t at = 2; at + 9 <= b.size(); at += 2 + (size_t(b[at + 2]) << 8 | b[at + 3]))
+        if (b[at + 1] == 0xC0 || b[at + 1] == 0xC2) {
+            b[at + 5] = uint8_t(h >> 8);
+            b[at + 6] = uint8_t(h);
+            b[at + 7] = uint8_t(w >> 8);
+            b[at + 8] = uint8_t(w);
+            break;
+        }
+    return b;
+}
+
 // Opaque white, transparent, opaque black, opaque red.
 inline wxImage TwoByTwo()
 {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "support/test_files.h"
 
 using spritetest::Bytes;
+using spritetest::ResizedJpeg;
 using spritetest::SameFrame;
 using spritetest::TiffFile;
 
@@ -348,12 +348,6 @@ std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vect
     return cut;
 }
 
-std::vector<uint8_t> ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(QUORVEL_TEST_DATA "/") + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 // The decoder paints whatever a scan lacks grey once its data stops at a
@@ -367,8 +361,8 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
     const std::pair<const char*, std::vector<uint8_t>> files[] = {
         {"colour", Saved(photo, wxBITMAP_TYPE_JPEG)},
         {"grey", Saved(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG)},
-        {"progressive 4:2:0", ReadFixture("progressive_420_restarts.jpg")},
-        {"progressive 4:4:4", ReadFixture("progressive_444.jpg")},
+        {"progressive 4:2:0", ReadTestData("progressive_420_restarts.jpg")},
+        {"progressive 4:4:4", ReadTestData("progressive_444.jpg")},
     };
     ScratchFolder dir;
     for (const auto& [kind, whole] : files) {
@@ -383,21 +377,13 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
         const SpriteLoadResult reference = LoadSpriteFile(dir.File("whole.jpg"), {});
         ASSERT_TRUE(reference.ok) << reference.error;
 
-        // A 9000 x 9000 claim over the same few blocks.
-        std::vector<uint8_t> claims = whole;
-        for (size_t at = 2; at + 9 <= claims.size(); at += 2 + (size_t(claims[at + 2]) << 8 | claims[at + 3]))
-            if (claims[at + 1] == 0xC0 || claims[at + 1] == 0xC2) {
-                claims[at + 5] = claims[at + 7] = 9000 >> 8;
-                claims[at + 6] = claims[at + 8] = 9000 & 0xFF;
-                break;
-            }
         std::vector<std::pair<std::string, std::vector<uint8_t>>> refused = {
             {"quarter with end marker", Cut(whole, scan + (end - scan) / 4, {0xFF, 0xD9})},
             {"half with end marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xD9})},
             {"half before another marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xFE, 0, 2, 0xFF, 0xD9})},
             {"three quarters, no marker", Cut(whole, scan + 3 * (end - scan) / 4)},
             {"header alone with end marker", Cut(whole, scan, {0xFF, 0xD9})},
-            {"claims 9000 x 9000", claims},
+            {"claims 9000 x 9000", ResizedJpeg(whole, 9000, 9000)},  // over the same few blocks
         };
         for (size_t i = 1; i < scans.size(); ++i)
             refused.emplace_back("whole scans up to scan " + std::to_string(i), Cut(whole, scans[i], {0xFF, 0xD9}));

@@ -31,6 +31,12 @@ inline std::vector<uint8_t> ReadBytes(const wxString& path)
     return {bytes.begin(), bytes.end()};
 }
 
+// A file of tests/data.
+inline std::vector<uint8_t> ReadTestData(const std::string& name)
+{
+    return ReadBytes(QUORVEL_TEST_DATA "/" + name);
+}
+
 // Writes image to path as PNG; returns path, or nothing when that failed.
 inline wxString WritePng(const wxString& path, const wxImage& image)
 {
