@@ -39,6 +39,20 @@ std::vector<uint8_t> Saved(const wxImage& image, wxBitmapType type)
     return bytes;
 }
 
+std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vector<uint8_t> then = {})
+{
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + to);
+    cut.insert(cut.end(), then.begin(), then.end());
+    return cut;
+}
+
+// The bytes as file `name` in dir, loaded as its extension says.
+SpriteLoadResult LoadWritten(const ScratchFolder& dir, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    WriteRaw(dir.File(name), bytes);
+    return LoadSpriteFile(dir.File(name), {});
+}
+
 // Colour i of the test palette.
 uint8_t Red(int i) { return uint8_t(i); }
 uint8_t Green(int i) { return uint8_t(255 - i); }
@@ -234,8 +248,7 @@ TEST(TruncatedImages, WholeFilesOpenWithTheirPixelsAndWithTrailingBytes)
             std::vector<uint8_t> bytes = sample.bytes;
             if (trailing)
                 bytes.resize(bytes.size() + 100, 0x5A);
-            WriteRaw(dir.File(sample.name), bytes);
-            const SpriteLoadResult result = LoadSpriteFile(dir.File(sample.name), {});
+            const SpriteLoadResult result = LoadWritten(dir, sample.name, bytes);
             ASSERT_TRUE(result.ok) << sample.name << (trailing ? " with trailing bytes: " : ": ") << result.error;
             ASSERT_EQ(result.frames.size(), 1u);
             EXPECT_EQ(result.frames[0].GetSize(), wxSize(kWidth, kHeight)) << sample.name;
@@ -260,8 +273,7 @@ TEST(TruncatedImages, CutFilesAreRefusedInEveryFormat)
             name.find(".ppm") != std::string::npos || name == "grey.pgm" || name == "raw.tif")
             cuts.push_back(sample.bytes.size() - 1);
         for (const size_t cut : cuts) {
-            WriteRaw(dir.File(sample.name), std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + cut));
-            const SpriteLoadResult result = LoadSpriteFile(dir.File(sample.name), {});
+            const SpriteLoadResult result = LoadWritten(dir, sample.name, Cut(sample.bytes, cut));
             EXPECT_FALSE(result.ok) << sample.name << " cut to " << cut << " of " << sample.bytes.size();
             EXPECT_EQ(result.error, kUnreadable) << sample.name << " cut to " << cut;
         }
@@ -301,22 +313,18 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
     };
     ScratchFolder dir;
     for (const auto& [name, bytes] : cases) {
-        WriteRaw(dir.File(name), bytes);
-        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        const SpriteLoadResult result = LoadWritten(dir, name, bytes);
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.error, kUnreadable) << name;
     }
 
     // The same PCX with its runs kept inside the rows opens, as do the GIFs
     // painted in a colour of their table or the transparent index.
-    WriteRaw(dir.File("rows.pcx"), RunPerLinePcx(kWidth));
-    EXPECT_TRUE(LoadSpriteFile(dir.File("rows.pcx"), {}).ok);
-    WriteRaw(dir.File("in_table.gif"), dot(twoColours, {}, 0x4C));
-    const SpriteLoadResult inTable = LoadSpriteFile(dir.File("in_table.gif"), {});
+    EXPECT_TRUE(LoadWritten(dir, "rows.pcx", RunPerLinePcx(kWidth)).ok);
+    const SpriteLoadResult inTable = LoadWritten(dir, "in_table.gif", dot(twoColours, {}, 0x4C));
     ASSERT_TRUE(inTable.ok);
     EXPECT_EQ(inTable.frames[0].GetGreen(0, 0), 0xFF);
-    WriteRaw(dir.File("clear.gif"), dot(twoColours, index3Transparent, 0x5C));
-    const SpriteLoadResult clear = LoadSpriteFile(dir.File("clear.gif"), {});
+    const SpriteLoadResult clear = LoadWritten(dir, "clear.gif", dot(twoColours, index3Transparent, 0x5C));
     ASSERT_TRUE(clear.ok);
     EXPECT_EQ(clear.frames[0].GetAlpha(0, 0), 0);
 }
@@ -339,13 +347,6 @@ std::vector<size_t> ScanStarts(const std::vector<uint8_t>& jpeg)
         at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
     }
     return starts;
-}
-
-std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vector<uint8_t> then = {})
-{
-    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + to);
-    cut.insert(cut.end(), then.begin(), then.end());
-    return cut;
 }
 
 }  // namespace
@@ -373,8 +374,7 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
         const size_t end = whole.size() - 2;
         ASSERT_EQ(whole[end], 0xFF);
         ASSERT_EQ(whole[end + 1], 0xD9);
-        WriteRaw(dir.File("whole.jpg"), whole);
-        const SpriteLoadResult reference = LoadSpriteFile(dir.File("whole.jpg"), {});
+        const SpriteLoadResult reference = LoadWritten(dir, "whole.jpg", whole);
         ASSERT_TRUE(reference.ok) << reference.error;
 
         std::vector<std::pair<std::string, std::vector<uint8_t>>> refused = {
@@ -388,8 +388,7 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
         for (size_t i = 1; i < scans.size(); ++i)
             refused.emplace_back("whole scans up to scan " + std::to_string(i), Cut(whole, scans[i], {0xFF, 0xD9}));
         for (const auto& [what, bytes] : refused) {
-            WriteRaw(dir.File("cut.jpg"), bytes);
-            const SpriteLoadResult result = LoadSpriteFile(dir.File("cut.jpg"), {});
+            const SpriteLoadResult result = LoadWritten(dir, "cut.jpg", bytes);
             EXPECT_FALSE(result.ok) << what;
             EXPECT_EQ(result.error, kUnreadable) << what;
         }
@@ -399,8 +398,7 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
             {"with bytes after the end marker", Cut(whole, whole.size(), {1, 2, 3})},
         };
         for (const auto& [what, bytes] : opened) {
-            WriteRaw(dir.File("open.jpg"), bytes);
-            const SpriteLoadResult result = LoadSpriteFile(dir.File("open.jpg"), {});
+            const SpriteLoadResult result = LoadWritten(dir, "open.jpg", bytes);
             ASSERT_TRUE(result.ok) << what << ": " << result.error;
             EXPECT_TRUE(SameFrame(result.frames[0], reference.frames[0])) << what;
         }
@@ -446,8 +444,7 @@ TEST(TruncatedImages, WidePnmSamplesAreScaledToEightBits)
     for (const auto& [kind, maximum] : kinds) {
         SCOPED_TRACE(std::string("P") + kind + " up to " + std::to_string(maximum));
         const auto [bytes, expected] = WidePnm(kind, maximum);
-        WriteRaw(dir.File("wide.pnm"), bytes);
-        const SpriteLoadResult result = LoadSpriteFile(dir.File("wide.pnm"), {});
+        const SpriteLoadResult result = LoadWritten(dir, "wide.pnm", bytes);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(SameFrame(result.frames[0], expected));
 
@@ -460,8 +457,7 @@ TEST(TruncatedImages, WidePnmSamplesAreScaledToEightBits)
             binary ? std::vector<size_t>{bytes.size() - 1, samplesAt + (bytes.size() - samplesAt) / 2}
                    : std::vector<size_t>{bytes.size() / 2};
         for (const size_t cut : cuts) {
-            WriteRaw(dir.File("cut.pnm"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
-            const SpriteLoadResult cutResult = LoadSpriteFile(dir.File("cut.pnm"), {});
+            const SpriteLoadResult cutResult = LoadWritten(dir, "cut.pnm", Cut(bytes, cut));
             EXPECT_FALSE(cutResult.ok) << "cut to " << cut;
             EXPECT_EQ(cutResult.error, kUnreadable) << "cut to " << cut;
         }
@@ -498,8 +494,7 @@ TEST(TruncatedImages, TinyFilesClaimingHugePicturesAreRefusedFromTheirLength)
     ScratchFolder dir;
     for (const auto& [name, type, bytes] : cases) {
         EXPECT_FALSE(HoldsWholeImage(type, ImageBytes{bytes.data(), bytes.size()})) << name;
-        WriteRaw(dir.File(name), bytes);
-        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        const SpriteLoadResult result = LoadWritten(dir, name, bytes);
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.error, kUnreadable) << name;
     }
@@ -515,10 +510,8 @@ TEST(TruncatedImages, TiffStripsThatDontDecodeAreRefused)
     std::vector<uint8_t> damaged = whole;
     std::fill(damaged.begin() + damaged.size() / 3, damaged.begin() + damaged.size() / 3 + 16, 0xFF);
     ScratchFolder dir;
-    WriteRaw(dir.File("whole.tif"), whole);
-    EXPECT_TRUE(LoadSpriteFile(dir.File("whole.tif"), {}).ok);
-    WriteRaw(dir.File("damaged.tif"), damaged);
-    const SpriteLoadResult result = LoadSpriteFile(dir.File("damaged.tif"), {});
+    EXPECT_TRUE(LoadWritten(dir, "whole.tif", whole).ok);
+    const SpriteLoadResult result = LoadWritten(dir, "damaged.tif", damaged);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, kUnreadable);
 }
@@ -573,11 +566,9 @@ TEST(TruncatedImages, PngChunksMustLieWithinTheData)
         EXPECT_FALSE(PngChunksAreWhole(ImageBytes{damaged.data(), damaged.size()}));
     ScratchFolder dir;
     for (const auto& file : files) {
-        WriteRaw(dir.File(file.name), file.whole);
-        ASSERT_TRUE(LoadSpriteFile(dir.File(file.name), {}).ok) << file.name;
+        ASSERT_TRUE(LoadWritten(dir, file.name, file.whole).ok) << file.name;
         for (const auto& damaged : {idatPastEnd(file.whole), noEnd(file.whole)}) {
-            WriteRaw(dir.File(file.name), damaged);
-            const SpriteLoadResult result = LoadSpriteFile(dir.File(file.name), {});
+            const SpriteLoadResult result = LoadWritten(dir, file.name, damaged);
             EXPECT_FALSE(result.ok) << file.name;
             EXPECT_EQ(result.error, file.message) << file.name;
         }
