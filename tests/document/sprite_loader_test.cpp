@@ -16,6 +16,7 @@
 #include "document/sprite_loader.h"
 #include "support/counting_log.h"
 #include "support/test_files.h"
+#include "support/test_images.h"
 
 using spritetest::Bytes;
 using spritetest::ResizedJpeg;
@@ -300,13 +301,7 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
         b[25] = colour;
         return b;
     };
-    const std::vector<uint8_t> baseline = [] {
-        wxMemoryOutputStream out;
-        Picture(false).SaveFile(out, wxBITMAP_TYPE_JPEG);
-        std::vector<uint8_t> bytes(out.GetLength());
-        out.CopyTo(bytes.data(), bytes.size());
-        return bytes;
-    }();
+    const std::vector<uint8_t> baseline = Encoded(Picture(false), wxBITMAP_TYPE_JPEG);
     const std::vector<uint8_t> progressive420 = ReadTestData("progressive_420_restarts.jpg");
     const std::vector<uint8_t> progressive444 = ReadTestData("progressive_444.jpg");
     struct Case {
@@ -350,10 +345,8 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
     }
 
     // Once decoded, the frame keeps 4 bytes a pixel of the allowance.
-    wxMemoryOutputStream stream;
-    ASSERT_TRUE(Picture(true).SaveFile(stream, wxBITMAP_TYPE_PNG));
-    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
-    stream.CopyTo(bytes.data(), bytes.size());
+    const std::vector<uint8_t> bytes = Encoded(Picture(true), wxBITMAP_TYPE_PNG);
+    ASSERT_FALSE(bytes.empty());
     DecodeBudget budget;
     wxImage image;
     ASSERT_EQ(DecodeOrdinaryImage(bytes.data(), bytes.size(), budget, image), ImageDecodeStatus::Ok);
@@ -550,10 +543,8 @@ TEST(Loader, DamagedImagesAreReportedOnlyThroughTheResult)
 {
     ScratchFolder dir;
     wxImage picture(8, 8);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::vector<uint8_t> png(out.GetLength());
-    out.CopyTo(png.data(), png.size());
+    std::vector<uint8_t> png = Encoded(picture, wxBITMAP_TYPE_PNG);
+    ASSERT_FALSE(png.empty());
     ASSERT_GT(png.size(), 40u);
     png.erase(png.end() - 20, png.end());  // the image data cut short
     WriteRaw(dir.File("cut.png"), png);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/mstream.h>
 
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
@@ -16,6 +15,7 @@
 #include "document/s32_format.h"
 #include "document/sprite_loader.h"
 #include "support/test_files.h"
+#include "support/test_images.h"
 
 using spritetest::Bytes;
 using spritetest::ResizedJpeg;
@@ -28,16 +28,6 @@ const char kUnreadable[] = "Could not read this image. The format may be unsuppo
 
 constexpr int kWidth = 37;
 constexpr int kHeight = 23;
-
-std::vector<uint8_t> Saved(const wxImage& image, wxBitmapType type)
-{
-    wxMemoryOutputStream out;
-    if (!image.SaveFile(out, type))
-        return {};
-    std::vector<uint8_t> bytes(out.GetLength());
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
 
 std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vector<uint8_t> then = {})
 {
@@ -216,24 +206,24 @@ std::vector<Sample> WholeSamples()
     const wxImage photo = FromIndices(many), flat = FromIndices(few);
     wxImage grey = photo.ConvertToGreyscale(1, 1, 1);
     return {
-        {"pcx24.pcx", Saved(photo, wxBITMAP_TYPE_PCX), photo},
-        {"pcx8.pcx", Saved(flat, wxBITMAP_TYPE_PCX), flat},
+        {"pcx24.pcx", Encoded(photo, wxBITMAP_TYPE_PCX), photo},
+        {"pcx8.pcx", Encoded(flat, wxBITMAP_TYPE_PCX), flat},
         {"raw24.pcx", RawPcx(photo), photo},
-        {"raw.tga", Saved(photo, wxBITMAP_TYPE_TGA), photo},
+        {"raw.tga", Encoded(photo, wxBITMAP_TYPE_TGA), photo},
         {"rle.tga", RleTga(photo), photo},
         {"mapped.tga", MappedTga(many), photo},
-        {"rgb.ppm", Saved(photo, wxBITMAP_TYPE_PNM), photo},
+        {"rgb.ppm", Encoded(photo, wxBITMAP_TYPE_PNM), photo},
         {"grey.pgm", GreyPnm(grey, true), grey},
         {"text.pgm", GreyPnm(grey, false), grey},
         {"codes.gif", Gif(many), photo},
-        {"photo.dib", Saved(photo, wxBITMAP_TYPE_BMP), photo},
-        {"photo.png", Saved(photo, wxBITMAP_TYPE_PNG), photo},
-        {"photo.tif", Saved(photo, wxBITMAP_TYPE_TIFF), photo},
+        {"photo.dib", Encoded(photo, wxBITMAP_TYPE_BMP), photo},
+        {"photo.png", Encoded(photo, wxBITMAP_TYPE_PNG), photo},
+        {"photo.tif", Encoded(photo, wxBITMAP_TYPE_TIFF), photo},
         {"raw.tif", TiffFile(kWidth, kHeight, 3, 8, 4, {photo.GetData(), photo.GetData() + 3 * kWidth * kHeight}),
          photo},
-        {"photo.jpg", Saved(photo, wxBITMAP_TYPE_JPEG), wxImage()},
-        {"icon.ico", Saved(flat, wxBITMAP_TYPE_ICO), wxImage()},
-        {"pointer.cur", Saved(flat, wxBITMAP_TYPE_CUR), wxImage()},
+        {"photo.jpg", Encoded(photo, wxBITMAP_TYPE_JPEG), wxImage()},
+        {"icon.ico", Encoded(flat, wxBITMAP_TYPE_ICO), wxImage()},
+        {"pointer.cur", Encoded(flat, wxBITMAP_TYPE_CUR), wxImage()},
     };
 }
 
@@ -360,8 +350,8 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
 {
     const wxImage photo = FromIndices(Indices(256));
     const std::pair<const char*, std::vector<uint8_t>> files[] = {
-        {"colour", Saved(photo, wxBITMAP_TYPE_JPEG)},
-        {"grey", Saved(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG)},
+        {"colour", Encoded(photo, wxBITMAP_TYPE_JPEG)},
+        {"grey", Encoded(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG)},
         {"progressive 4:2:0", ReadTestData("progressive_420_restarts.jpg")},
         {"progressive 4:4:4", ReadTestData("progressive_444.jpg")},
     };
@@ -505,7 +495,7 @@ TEST(TruncatedImages, TiffStripsThatDontDecodeAreRefused)
 {
     wxImage tall = FromIndices(Indices(256)).Scale(kWidth * 4, kHeight * 8);
     tall.SetOption(wxIMAGE_OPTION_COMPRESSION, 8);  // deflate, in strips of a few rows
-    const std::vector<uint8_t> whole = Saved(tall, wxBITMAP_TYPE_TIFF);
+    const std::vector<uint8_t> whole = Encoded(tall, wxBITMAP_TYPE_TIFF);
     ASSERT_FALSE(whole.empty());
     std::vector<uint8_t> damaged = whole;
     std::fill(damaged.begin() + damaged.size() / 3, damaged.begin() + damaged.size() / 3 + 16, 0xFF);
@@ -521,17 +511,14 @@ TEST(TruncatedImages, TiffStripsThatDontDecodeAreRefused)
 // for the claimed length), as an image, an S32 frame and a BLK32 tile alike.
 TEST(TruncatedImages, PngChunksMustLieWithinTheData)
 {
-    wxImage frame(128, 128);
-    std::mt19937 rng(5);
-    for (int i = 0; i < 128 * 128 * 3; ++i)
-        frame.GetData()[i] = uint8_t(rng());
+    wxImage frame = Noise(128, 128, false, 5);
     frame.InitAlpha();
     std::vector<uint8_t> s32, blk32;
     wxString error;
     ASSERT_TRUE(EncodeS32({frame}, s32, error, {})) << error;
     bool padded = false;
     ASSERT_TRUE(EncodeBackground({frame}, true, 0, padded, blk32, error, {})) << error;
-    const std::vector<uint8_t> png = Saved(frame, wxBITMAP_TYPE_PNG);
+    const std::vector<uint8_t> png = Encoded(frame, wxBITMAP_TYPE_PNG);
 
     // The last IDAT's length made to claim 274 MB, its data still whole:
     // libpng would read on for the rest. IEND's type changed.
