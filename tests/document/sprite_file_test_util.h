@@ -37,6 +37,21 @@ inline SpriteLoadResult DecodeWith(Reader reader, const std::vector<uint8_t>& by
     return result;
 }
 
+// A decode with its progress calls counted: the frames it began, none for
+// a file refused up front.
+struct CountedDecode {
+    SpriteLoadResult result;
+    size_t begun = 0;
+};
+inline CountedDecode DecodeCounting(Reader reader, const std::vector<uint8_t>& bytes, uint64_t budgetBytes)
+{
+    CountedDecode decoded;
+    decoded.result = DecodeWith(reader, bytes, budgetBytes, [&decoded](int, int, const wxString&) {
+        return ++decoded.begun > 0;
+    });
+    return decoded;
+}
+
 // Little-endian file bytes written field by field.
 struct Bytes {
     std::vector<uint8_t> b;
