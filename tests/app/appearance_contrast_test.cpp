@@ -12,12 +12,12 @@
 #include <glib.h>
 #include <gtk/gtk.h>
 
-#include <wx/config.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/settings_scope.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
 #include "views/preview_panel.h"
@@ -109,7 +109,7 @@ const char* const kChildFilter = "AppearanceContrast.FrameRateLabelAndGuideGlyph
 // child process per desktop theme, since GTK reads those only at start.
 TEST(AppearanceContrast, FrameRateLabelAndGuideGlyphInEveryChoice)
 {
-    wxConfigBase* previous = wxConfigBase::Set(nullptr);
+    const gui::NoSettingsScope noSettings;
     ThemeChoice = 0;
     gui::MainFrameFixture frame;
     const std::pair<int, const char*> choices[] = {
@@ -139,7 +139,6 @@ TEST(AppearanceContrast, FrameRateLabelAndGuideGlyphInEveryChoice)
         if (const char* dir = getenv("QUORVEL_SCREENSHOT_DIR"))
             shot.SaveFile(wxString(dir) + "/appearance-" + name + ".png", wxBITMAP_TYPE_PNG);
     }
-    wxConfigBase::Set(previous);
 }
 
 TEST(AppearanceContrast, EveryDesktopThemeAndForcedTheme)

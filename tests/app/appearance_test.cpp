@@ -18,6 +18,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/logic/settings.h"
+#include "app/settings_scope.h"
 #include "app/wx_compat.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
@@ -211,7 +212,7 @@ TEST(Appearance, ChoosingDarkRecoloursViewsStoresTheChoiceAndSystemRestores)
 
 TEST(Appearance, WithoutSettingsTheChoiceStillApplies)
 {
-    wxConfigBase* previous = wxConfigBase::Set(nullptr);
+    const gui::NoSettingsScope noSettings;
     ThemeChoice = 0;
     {
         gui::MainFrameFixture frame;
@@ -219,7 +220,6 @@ TEST(Appearance, WithoutSettingsTheChoiceStillApplies)
         EXPECT_TRUE(darkAppearance);
         gui::SendCommand(frame.get(), ID_THEME_SYSTEM);
     }
-    wxConfigBase::Set(previous);
 }
 
 TEST(Appearance, MenuChecksTheStoredChoice)

@@ -40,9 +40,11 @@ Names Union(const Names& a, const Names& b)
     return all;
 }
 
+const Names kAllFiles = Union(Union(kGameFiles, kImageFiles), kOtherFiles);
+
 Names AllBut(const Names& left)
 {
-    Names all = Union(Union(kGameFiles, kImageFiles), kOtherFiles);
+    Names all = kAllFiles;
     for (const std::string& name : left)
         all.erase(name);
     return all;
@@ -115,11 +117,11 @@ GtkFileFilter* NthFilter(GtkFileChooser* chooser, int index)
     return filter;
 }
 
-// Catches the next file chooser that is opened, hands it to look, then
-// answers Cancel without showing it.
-class ChooserCatcher : public wxModalDialogHook {
+// Hands each file chooser opened while in scope to answer, whose result
+// ends it; the chooser shows only if answer shows it.
+class ChooserHook : public wxModalDialogHook {
 public:
-    explicit ChooserCatcher(std::function<void(wxFileDialog&)> look) : look_(std::move(look)) { Register(); }
+    explicit ChooserHook(std::function<int(wxFileDialog&)> answer) : answer_(std::move(answer)) { Register(); }
     int caught = 0;
 
 protected:
@@ -129,13 +131,12 @@ protected:
         if (!chooser)
             return wxID_NONE;
         ++caught;
-        look_(*chooser);
-        return wxID_CANCEL;
+        return answer_(*chooser);
     }
     void Exit(wxDialog*) override {}
 
 private:
-    std::function<void(wxFileDialog&)> look_;
+    std::function<int(wxFileDialog&)> answer_;
 };
 
 // The folder is read in the background: under a filter of the test's own
@@ -151,8 +152,7 @@ void WaitUntilTheFolderIsRead(wxFileDialog& dialog)
     g_object_ref_sink(everything);
     gtk_file_chooser_add_filter(chooser, everything);
     gtk_file_chooser_set_filter(chooser, everything);
-    const Names all = Union(Union(kGameFiles, kImageFiles), kOtherFiles);
-    EXPECT_TRUE(gui::PumpUntil([&] { return ListedNames(dialog) == all; })) << Shown(ListedNames(dialog));
+    EXPECT_TRUE(gui::PumpUntil([&] { return ListedNames(dialog) == kAllFiles; })) << Shown(ListedNames(dialog));
     gtk_file_chooser_remove_filter(chooser, everything);
     g_object_unref(everything);
     if (previous) {
@@ -178,7 +178,7 @@ protected:
     std::vector<Names> ListedPerFilter(int command, std::vector<std::string>* filterNames = nullptr)
     {
         std::vector<Names> listed;
-        ChooserCatcher catcher([&](wxFileDialog& dialog) {
+        ChooserHook catcher([&](wxFileDialog& dialog) {
             auto* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
             gtk_file_chooser_set_current_folder(chooser, dir.path().c_str());
             WaitUntilTheFolderIsRead(dialog);
@@ -192,6 +192,7 @@ protected:
                 listed.push_back(ListedNames(dialog));
             }
             g_slist_free(filters);
+            return wxID_CANCEL;
         });
         gui::SendCommand(frame.get(), command);
         EXPECT_EQ(catcher.caught, 1);
@@ -262,36 +263,24 @@ TEST_F(FileChoosers, SaveAsKeepsTheTypedExtensionRule)
     frame->grid->Reload(false);
     for (const Typed& typed : cases) {
         SCOPED_TRACE(typed.name);
-        class Accept : public wxModalDialogHook {
-        public:
-            Accept(const ScratchFolder& folder, const Typed& t) : folder_(folder), typed_(t) { Register(); }
-
-        protected:
-            // Types the name, picks the filter and presses Save in the real
-            // chooser, which checks the folder in the background before it
-            // answers.
-            int Enter(wxDialog* dialog) override
-            {
-                GtkWidget* widget = dialog->GetHandle();
-                auto* chooser = GTK_FILE_CHOOSER(widget);
-                gtk_file_chooser_set_current_folder(chooser, folder_.path().c_str());
-                gtk_file_chooser_set_filter(chooser, NthFilter(chooser, typed_.filter));
-                gtk_file_chooser_set_current_name(chooser, typed_.name);
-                bool answered = false;
-                const gulong handler = g_signal_connect(widget, "response", G_CALLBACK(NoteAccept), &answered);
-                gtk_widget_show(widget);
-                gui::PumpUntil([&] { return gtk_widget_get_mapped(widget); });
-                gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
-                gui::PumpUntil([&] { return answered; });
-                g_signal_handler_disconnect(widget, handler);
-                return answered ? wxID_OK : wxID_CANCEL;
-            }
-            void Exit(wxDialog*) override {}
-
-        private:
-            const ScratchFolder& folder_;
-            const Typed& typed_;
-        } accept(dir, typed);
+        // Types the name, picks the filter and presses Save in the real
+        // chooser, which checks the folder in the background before it
+        // answers.
+        ChooserHook accept([&](wxFileDialog& dialog) {
+            GtkWidget* widget = dialog.GetHandle();
+            auto* chooser = GTK_FILE_CHOOSER(widget);
+            gtk_file_chooser_set_current_folder(chooser, dir.path().c_str());
+            gtk_file_chooser_set_filter(chooser, NthFilter(chooser, typed.filter));
+            gtk_file_chooser_set_current_name(chooser, typed.name);
+            bool answered = false;
+            const gulong handler = g_signal_connect(widget, "response", G_CALLBACK(NoteAccept), &answered);
+            gtk_widget_show(widget);
+            gui::PumpUntil([&] { return gtk_widget_get_mapped(widget); });
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+            gui::PumpUntil([&] { return answered; });
+            g_signal_handler_disconnect(widget, handler);
+            return answered ? wxID_OK : wxID_CANCEL;
+        });
         frame->document.path.clear();
         gui::SendCommand(frame.get(), wxID_SAVEAS);
         EXPECT_EQ(frame->document.path, wxString::FromUTF8(dir.File(typed.written)));

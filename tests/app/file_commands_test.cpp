@@ -59,15 +59,6 @@ bool WriteBytes(const wxString& path, const char* bytes)
     return file.IsOpened() && file.Write(bytes, strlen(bytes)) == strlen(bytes);
 }
 
-wxString ReadBytes(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    wxString text;
-    if (file.IsOpened())
-        file.ReadAll(&text);
-    return text;
-}
-
 std::vector<wxString> RecentEntries(const MainFrame& frame)
 {
     std::vector<wxString> entries;
@@ -375,7 +366,7 @@ TEST(FileCommands, SaveAsksWhereWhenTheDocumentHasNoGameFile)
     // data under the picture's own name.
     ScratchFolder dir;
     ASSERT_FALSE(WritePng(dir.File("picture.png"), gui::SolidFrame(4, 3, *wxGREEN)).empty());
-    const wxString before = ReadBytes(dir.File("picture.png"));
+    const std::string before = ReadAll(dir.File("picture.png"));
     gui::MainFrameFixture frame;
     RecordingPrompts prompts;
     frame->document.frames = {gui::SolidFrame(2, 2, *wxRED)};
@@ -393,7 +384,7 @@ TEST(FileCommands, SaveAsksWhereWhenTheDocumentHasNoGameFile)
     EXPECT_EQ(prompts.lastSaveDefaultName, "picture");
     EXPECT_EQ(prompts.saveFilterIn, 0);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(ReadBytes(dir.File("picture.png")), before);
+    EXPECT_EQ(ReadAll(dir.File("picture.png")), before);
 }
 
 TEST(FileCommands, SaveAsAsksBeforeReplacingALengthenedNameOrALoneHed)
@@ -417,8 +408,8 @@ TEST(FileCommands, SaveAsAsksBeforeReplacingALengthenedNameOrALoneHed)
         EXPECT_EQ(message.caption, "Replace File");
         EXPECT_EQ(message.style, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     }
-    EXPECT_EQ(ReadBytes(dir.File("hero.blk")), "keep me");
-    EXPECT_EQ(ReadBytes(dir.File("sheet.hed")), "keep me too");
+    EXPECT_EQ(ReadAll(dir.File("hero.blk")), "keep me");
+    EXPECT_EQ(ReadAll(dir.File("sheet.hed")), "keep me too");
     EXPECT_FALSE(wxFileExists(dir.File("sheet.bmp")));
     EXPECT_TRUE(frame->document.path.empty());
     EXPECT_TRUE(frame->document.modified);

@@ -40,4 +40,17 @@ private:
     wxString path_;
 };
 
+// No settings object while in scope, as when none could be opened; the one
+// before is put back when it goes, even when an ASSERT ends the test early.
+class NoSettingsScope {
+public:
+    NoSettingsScope() : previous_(wxConfigBase::Set(nullptr)) {}
+    ~NoSettingsScope() { wxConfigBase::Set(previous_); }
+    NoSettingsScope(const NoSettingsScope&) = delete;
+    NoSettingsScope& operator=(const NoSettingsScope&) = delete;
+
+private:
+    wxConfigBase* previous_;
+};
+
 }  // namespace gui

@@ -17,6 +17,7 @@
 #include "app/sprite_file_saving.h"
 #include "document/file_io.h"
 #include "document/sprite_loader.h"
+#include "support/file_rename_hook.h"
 #include "support/gui_harness.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
@@ -191,7 +192,7 @@ TEST(SpriteFileSaving, AFailedRenameIsReportedAndKeepsTheDocumentModified)
     gui::ScriptedPrompts prompts;
     ScratchFolder dir;
     const std::string old = "the sprite the user had before";
-    SetFileRenameFunction([](const char*, const char*) {
+    const FileRenameHook failing([](const char*, const char*) {
         errno = EIO;
         return false;
     });
@@ -209,7 +210,6 @@ TEST(SpriteFileSaving, AFailedRenameIsReportedAndKeepsTheDocumentModified)
         ExpectDocumentUnchanged(*frame);
         EXPECT_EQ(ReadAll(path), old);
     }
-    SetFileRenameFunction({});
     EXPECT_EQ(dir.Entries().size(), 3u);  // no temporary file left
 }
 

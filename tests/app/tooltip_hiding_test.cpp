@@ -7,11 +7,11 @@
 #include <gtk/gtk.h>
 
 #include <wx/button.h>
-#include <wx/config.h>
 #include <wx/msgdlg.h>
 
 #include "app/main_frame.h"
 #include "app/prompts.h"
+#include "app/settings_scope.h"
 #include "support/gui_harness.h"
 #include "views/preview_panel.h"
 
@@ -53,7 +53,7 @@ bool Hover(wxWindow* window)
 
 TEST(TooltipHiding, OpeningADialogOrChooserHidesTheShownTooltip)
 {
-    wxConfigBase* previous = wxConfigBase::Set(nullptr);
+    const gui::NoSettingsScope noSettings;
     gui::MainFrameFixture frame;
     gui::ScriptedPrompts prompts;
     const struct {
@@ -81,5 +81,4 @@ TEST(TooltipHiding, OpeningADialogOrChooserHidesTheShownTooltip)
         EXPECT_TRUE(asked) << opener.name;
         EXPECT_FALSE(shownWhileOpen) << opener.name;
     }
-    wxConfigBase::Set(previous);
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include "document/byte_buffer.h"
 #include "document/sprite_loader.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 [[maybe_unused]] static void PrintTo(const wxString& text, std::ostream* out)
 {
@@ -33,12 +33,6 @@ protected:
     {
         std::ofstream(path.utf8_string(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
-    static std::vector<uint8_t> ReadBytes(const wxString& path)
-    {
-        std::ifstream in(path.utf8_string(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     static std::vector<uint8_t> Hed(uint32_t width, uint32_t height, uint32_t count)

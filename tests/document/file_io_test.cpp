@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <functional>
 #include <random>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,17 +23,12 @@
 #include "document/s16_format.h"
 #include "document/sprite_document.h"
 #include "document/sprite_loader.h"
+#include "support/file_rename_hook.h"
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
 #include "support/test_files.h"
 
 namespace {
-
-std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 mode_t ModeOf(const std::string& path)
 {
@@ -58,9 +51,9 @@ TEST(WriteFile, CreatesNewFilesWithTheUmaskAndEmptyFiles)
     EXPECT_TRUE(WriteFileBytes(dir.File("empty.s16"), {}, error));
     umask(old);
     EXPECT_TRUE(error.empty());
-    EXPECT_EQ(ReadAll(dir.File("a.s16")), kNew);
+    EXPECT_EQ(ReadBytes(dir.File("a.s16")), kNew);
     EXPECT_EQ(ModeOf(dir.File("a.s16")), 0640u);
-    EXPECT_TRUE(ReadAll(dir.File("empty.s16")).empty());
+    EXPECT_TRUE(ReadBytes(dir.File("empty.s16")).empty());
     EXPECT_EQ(dir.Entries().size(), 2u);
 }
 
@@ -72,12 +65,12 @@ TEST(WriteFile, ReplacesAnExistingFileKeepingItsMode)
     chmod(path.c_str(), 0604);
     wxString error;
     ASSERT_TRUE(WriteFileBytes(path, kNew, error)) << error;
-    EXPECT_EQ(ReadAll(path), kNew);
+    EXPECT_EQ(ReadBytes(path), kNew);
     EXPECT_EQ(ModeOf(path), 0604u);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.c16"});
     // Shorter content really truncates.
     ASSERT_TRUE(WriteFileBytes(path, {1}, error));
-    EXPECT_EQ(ReadAll(path), std::vector<uint8_t>{1});
+    EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>{1});
 }
 
 TEST(WriteFile, WritesThroughASymlinkToItsTarget)
@@ -92,7 +85,7 @@ TEST(WriteFile, WritesThroughASymlinkToItsTarget)
     struct stat st {};
     lstat(dir.File("link.s16").c_str(), &st);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadAll(target), kNew);
+    EXPECT_EQ(ReadBytes(target), kNew);
     EXPECT_EQ(dir.Entries().size(), 2u);  // the link and the folder, no temporary file
 }
 
@@ -157,9 +150,9 @@ TEST(WriteFile, RefusesWhatItCannotReplace)
         // The folder is writable: a file beside it is saved.
         return refused && WriteFileBytes(folder + "/beside.s16", kNew, error);
     })) << "a read-only file was replaced, or the folder was not writable";
-    EXPECT_EQ(ReadAll(readOnly), kOld);
+    EXPECT_EQ(ReadBytes(readOnly), kOld);
     EXPECT_EQ(ModeOf(readOnly), 0444u);
-    EXPECT_EQ(ReadAll(folder + "/beside.s16"), kNew);
+    EXPECT_EQ(ReadBytes(folder + "/beside.s16"), kNew);
 }
 
 // A rename that fails leaves the old file and no temporary file, and the
@@ -170,18 +163,17 @@ TEST(WriteFile, AFailedRenameIsAFailedSave)
     const std::string path = dir.File("walk.s16");
     WriteRaw(path, kOld);
     int renames = 0;
-    SetFileRenameFunction([&](const char*, const char*) {
+    const FileRenameHook failing([&](const char*, const char*) {
         ++renames;
         errno = EXDEV;
         return false;
     });
     wxString error;
     const bool saved = WriteFileBytes(path, kNew, error);
-    SetFileRenameFunction({});
     EXPECT_EQ(renames, 1);
     EXPECT_FALSE(saved);
     EXPECT_EQ(error, "Could not open the file for writing.");
-    EXPECT_EQ(ReadAll(path), kOld);
+    EXPECT_EQ(ReadBytes(path), kOld);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"walk.s16"});
 }
 
@@ -206,7 +198,7 @@ TEST(WriteFile, FailedWriteLeavesTheOldFileIntact)
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadAll(path), kOld);
+    EXPECT_EQ(ReadBytes(path), kOld);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"precious.s16"});
 }
 
@@ -222,20 +214,20 @@ TEST(PendingWrite, TouchesTheTargetOnlyOnCommit)
         PendingFileWrite a, b;
         ASSERT_TRUE(a.Prepare(sheet, kNew, error));
         ASSERT_TRUE(b.Prepare(hed, kNew, error));
-        EXPECT_EQ(ReadAll(sheet), kOld);
+        EXPECT_EQ(ReadBytes(sheet), kOld);
         ASSERT_TRUE(a.Commit(error));
-        EXPECT_EQ(ReadAll(sheet), kNew);
-        EXPECT_EQ(ReadAll(hed), kOld);
+        EXPECT_EQ(ReadBytes(sheet), kNew);
+        EXPECT_EQ(ReadBytes(hed), kOld);
         // b goes out of scope uncommitted.
     }
-    EXPECT_EQ(ReadAll(hed), kOld);
+    EXPECT_EQ(ReadBytes(hed), kOld);
     EXPECT_EQ(dir.Entries().size(), 2u);
 
     PendingFileWrite aborted;
     ASSERT_TRUE(aborted.Prepare(hed, kNew, error));
     aborted.Abort();
     EXPECT_FALSE(aborted.Commit(error));
-    EXPECT_EQ(ReadAll(hed), kOld);
+    EXPECT_EQ(ReadBytes(hed), kOld);
     EXPECT_EQ(dir.Entries().size(), 2u);
 }
 
@@ -255,7 +247,7 @@ struct SyncLog {
     explicit SyncLog(std::string targetPath) : target_(std::move(targetPath))
     {
         SetFileSyncFunction([this](int fd, const char* path, bool directory) {
-            steps.push_back({path, directory, ReadAll(target_)});
+            steps.push_back({path, directory, ReadBytes(target_)});
             return fail != int(directory) && fsync(fd) == 0;
         });
     }
@@ -295,10 +287,10 @@ TEST(PendingWrite, PreparesItsFileInTheTargetsFolder)
         closedir(folder);
         ASSERT_EQ(names.size(), 1u);
         EXPECT_EQ(names[0].rfind(".walk.s16.quorvel-", 0), 0u) << names[0];
-        EXPECT_EQ(ReadAll(dir.File("real/" + names[0])), kNew);
+        EXPECT_EQ(ReadBytes(dir.File("real/" + names[0])), kNew);
         EXPECT_EQ(dir.Entries().size(), 2u);  // nothing beside the link
         ASSERT_TRUE(write.Commit(error));
-        EXPECT_EQ(ReadAll(target), kNew);
+        EXPECT_EQ(ReadBytes(target), kNew);
         WriteRaw(target, kOld);
     }
 }
@@ -325,7 +317,7 @@ TEST(WriteFile, SyncsTheFileBeforeTheRenameAndTheFolderAfter)
         wxString error;
         EXPECT_EQ(WriteFileBytes(path, kNew, error), c.ok);
         EXPECT_EQ(error, c.ok ? "" : "Could not write the whole file.");
-        EXPECT_EQ(ReadAll(path), c.after);
+        EXPECT_EQ(ReadBytes(path), c.after);
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"walk.c16"});
         ASSERT_EQ(log.steps.size(), c.steps);
         EXPECT_FALSE(log.steps[0].directory);
@@ -414,7 +406,7 @@ TEST(WriteFile, RemovesTheLeftoversOfKilledSavesOfTheSameTarget)
         if (name.find("-" + deadPid + "-") != std::string::npos)
             leftover = name;
     ASSERT_FALSE(leftover.empty());
-    EXPECT_EQ(ReadAll(dir.File(leftover)).size(), size_t(1) << 20);
+    EXPECT_EQ(ReadBytes(dir.File(leftover)).size(), size_t(1) << 20);
     // .walk.blk.quorvel-<machine>-<pid>-<random>.tmp
     const std::string prefix = ".walk.blk.quorvel-";
     ASSERT_EQ(leftover.rfind(prefix, 0), 0u) << leftover;
@@ -447,7 +439,7 @@ TEST(WriteFile, RemovesTheLeftoversOfKilledSavesOfTheSameTarget)
     expected.erase(std::remove(expected.begin(), expected.end(), leftover), expected.end());
     wxString error;
     ASSERT_TRUE(WriteFileBytes(path, kNew, error)) << error;
-    EXPECT_EQ(ReadAll(path), kNew);
+    EXPECT_EQ(ReadBytes(path), kNew);
     EXPECT_EQ(Sorted(dir.Entries()), Sorted(expected));
 
     // Once its process is gone, the live one's file goes with the next save.

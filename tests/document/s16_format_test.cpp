@@ -364,9 +364,7 @@ TEST(S16Format, BudgetNamesTheFrameOrTheWhole)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        size_t decoded = 0;  // frames begun: none for a refused file
-        const auto count = [&decoded](int, int, const wxString&) { return ++decoded > 0; };
-        const SpriteLoadResult result = Decode(SharedLineC16(c.sizes), budget, count);
+        const auto [result, decoded] = spritetest::DecodeCounting(DecodeS16, SharedLineC16(c.sizes), budget);
         EXPECT_EQ(result.error.ToStdString(), c.error);
         const bool loads = *c.error == 0;
         EXPECT_EQ(result.ok, loads);

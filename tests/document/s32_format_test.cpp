@@ -140,9 +140,7 @@ TEST(S32Format, BudgetChargesWhatThePngDecoderHolds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        size_t decoded = 0;  // frames begun: none for a refused file
-        const auto count = [&decoded](int, int, const wxString&) { return ++decoded > 0; };
-        const SpriteLoadResult result = Decode(Encode(c.frames), budget, count);
+        const auto [result, decoded] = spritetest::DecodeCounting(DecodeS32, Encode(c.frames), budget);
         EXPECT_EQ(result.error.ToStdString(), c.error);
         const bool loads = *c.error == 0;
         EXPECT_EQ(result.ok, loads);

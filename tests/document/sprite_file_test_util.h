@@ -37,6 +37,21 @@ inline SpriteLoadResult DecodeWith(Reader reader, const std::vector<uint8_t>& by
     return result;
 }
 
+// A decode with its progress calls counted: the frames it began, none for
+// a file refused up front.
+struct CountedDecode {
+    SpriteLoadResult result;
+    size_t begun = 0;
+};
+inline CountedDecode DecodeCounting(Reader reader, const std::vector<uint8_t>& bytes, uint64_t budgetBytes)
+{
+    CountedDecode decoded;
+    decoded.result = DecodeWith(reader, bytes, budgetBytes, [&decoded](int, int, const wxString&) {
+        return ++decoded.begun > 0;
+    });
+    return decoded;
+}
+
 // Little-endian file bytes written field by field.
 struct Bytes {
     std::vector<uint8_t> b;
@@ -59,6 +74,20 @@ struct Bytes {
     }
     size_t size() const { return b.size(); }
 };
+
+// A JPEG whose frame header claims another size; its scans then run short.
+inline std::vector<uint8_t> ResizedJpeg(std::vector<uint8_t> b, uint16_t w, uint16_t h)
+{
+    for (size_t at = 2; at + 9 <= b.size(); at += 2 + (size_t(b[at + 2]) << 8 | b[at + 3]))
+        if (b[at + 1] == 0xC0 || b[at + 1] == 0xC2) {
+            b[at + 5] = uint8_t(h >> 8);
+            b[at + 6] = uint8_t(h);
+            b[at + 7] = uint8_t(w >> 8);
+            b[at + 8] = uint8_t(w);
+            break;
+        }
+    return b;
+}
 
 // Opaque white, transparent, opaque black, opaque red.
 inline wxImage TwoByTwo()

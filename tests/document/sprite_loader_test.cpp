@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,10 @@
 #include "document/sprite_loader.h"
 #include "support/counting_log.h"
 #include "support/test_files.h"
+#include "support/test_images.h"
 
 using spritetest::Bytes;
+using spritetest::ResizedJpeg;
 using spritetest::TiffFile;
 
 namespace {
@@ -300,31 +301,9 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
         b[25] = colour;
         return b;
     };
-    // A JPEG's frame header given another size; its scans then run short.
-    auto resizedJpeg = [](std::vector<uint8_t> b, uint16_t w, uint16_t h) {
-        for (size_t at = 2; at + 9 <= b.size(); at += 2 + (size_t(b[at + 2]) << 8 | b[at + 3]))
-            if (b[at + 1] == 0xC0 || b[at + 1] == 0xC2) {
-                b[at + 5] = uint8_t(h >> 8);
-                b[at + 6] = uint8_t(h);
-                b[at + 7] = uint8_t(w >> 8);
-                b[at + 8] = uint8_t(w);
-                break;
-            }
-        return b;
-    };
-    auto fixture = [](const char* name) {
-        std::ifstream in(std::string(QUORVEL_TEST_DATA "/") + name, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::vector<uint8_t> baseline = [] {
-        wxMemoryOutputStream out;
-        Picture(false).SaveFile(out, wxBITMAP_TYPE_JPEG);
-        std::vector<uint8_t> bytes(out.GetLength());
-        out.CopyTo(bytes.data(), bytes.size());
-        return bytes;
-    }();
-    const std::vector<uint8_t> progressive420 = fixture("progressive_420_restarts.jpg");
-    const std::vector<uint8_t> progressive444 = fixture("progressive_444.jpg");
+    const std::vector<uint8_t> baseline = Encoded(Picture(false), wxBITMAP_TYPE_JPEG);
+    const std::vector<uint8_t> progressive420 = ReadTestData("progressive_420_restarts.jpg");
+    const std::vector<uint8_t> progressive444 = ReadTestData("progressive_444.jpg");
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -334,13 +313,13 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
         // A single-scan JPEG 7 bytes a pixel (a 101.8 megapixel camera
         // picture fits); a progressive one 3 and 2 for each component's
         // sample, at least 7.
-        {"11648 x 8736 baseline JPEG", resizedJpeg(baseline, 11648, 8736), false},
-        {"12380 x 12380 baseline JPEG", resizedJpeg(baseline, 12380, 12380), false},
-        {"12400 x 12400 baseline JPEG", resizedJpeg(baseline, 12400, 12400), true},
-        {"12380 x 12380 progressive 4:2:0 JPEG", resizedJpeg(progressive420, 12380, 12380), false},
-        {"12400 x 12400 progressive 4:2:0 JPEG", resizedJpeg(progressive420, 12400, 12400), true},
-        {"10900 x 10900 progressive 4:4:4 JPEG", resizedJpeg(progressive444, 10900, 10900), false},
-        {"11000 x 11000 progressive 4:4:4 JPEG", resizedJpeg(progressive444, 11000, 11000), true},
+        {"11648 x 8736 baseline JPEG", ResizedJpeg(baseline, 11648, 8736), false},
+        {"12380 x 12380 baseline JPEG", ResizedJpeg(baseline, 12380, 12380), false},
+        {"12400 x 12400 baseline JPEG", ResizedJpeg(baseline, 12400, 12400), true},
+        {"12380 x 12380 progressive 4:2:0 JPEG", ResizedJpeg(progressive420, 12380, 12380), false},
+        {"12400 x 12400 progressive 4:2:0 JPEG", ResizedJpeg(progressive420, 12400, 12400), true},
+        {"10900 x 10900 progressive 4:4:4 JPEG", ResizedJpeg(progressive444, 10900, 10900), false},
+        {"11000 x 11000 progressive 4:4:4 JPEG", ResizedJpeg(progressive444, 11000, 11000), true},
         // A TIFF 8 bytes a pixel, and the decoder's strip buffer beside them:
         // RGBA in one strip 4 more, in strips of 64 rows next to nothing.
         {"11500 x 11500 RGBA TIFF, 64-row strips", TiffFile(11500, 11500, 4, 8, 64, {}), false},
@@ -366,10 +345,8 @@ TEST(Loader, ChargesWhatEachDecoderHolds)
     }
 
     // Once decoded, the frame keeps 4 bytes a pixel of the allowance.
-    wxMemoryOutputStream stream;
-    ASSERT_TRUE(Picture(true).SaveFile(stream, wxBITMAP_TYPE_PNG));
-    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
-    stream.CopyTo(bytes.data(), bytes.size());
+    const std::vector<uint8_t> bytes = Encoded(Picture(true), wxBITMAP_TYPE_PNG);
+    ASSERT_FALSE(bytes.empty());
     DecodeBudget budget;
     wxImage image;
     ASSERT_EQ(DecodeOrdinaryImage(bytes.data(), bytes.size(), budget, image), ImageDecodeStatus::Ok);
@@ -449,12 +426,8 @@ TEST(Loader, RefusesImagesItCannotSizeFirst)
     // Lines of 6 bytes for a width of 10757, its rows otherwise whole: only
     // the line check keeps it from the decoder. Its fuzz seed twin is
     // replayed under valgrind, which sees the toolkit's over-read.
-    std::vector<uint8_t> shortRows;
-    {
-        std::ifstream fixture(QUORVEL_TEST_DATA "/pcx_short_rows.pcx", std::ios::binary);
-        shortRows.assign(std::istreambuf_iterator<char>(fixture), {});
-        ASSERT_EQ(shortRows.size(), 182u);
-    }
+    const std::vector<uint8_t> shortRows = ReadTestData("pcx_short_rows.pcx");
+    ASSERT_EQ(shortRows.size(), 182u);
     std::string comments;
     for (int i = 0; i < 100000; ++i)
         comments += "#\n";
@@ -570,10 +543,8 @@ TEST(Loader, DamagedImagesAreReportedOnlyThroughTheResult)
 {
     ScratchFolder dir;
     wxImage picture(8, 8);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(picture.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::vector<uint8_t> png(out.GetLength());
-    out.CopyTo(png.data(), png.size());
+    std::vector<uint8_t> png = Encoded(picture, wxBITMAP_TYPE_PNG);
+    ASSERT_FALSE(png.empty());
     ASSERT_GT(png.size(), 40u);
     png.erase(png.end() - 20, png.end());  // the image data cut short
     WriteRaw(dir.File("cut.png"), png);

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <wx/mstream.h>
 
 #include "support/scratch_folder.h"
 #include "document/sprite_file_test_util.h"
@@ -17,8 +15,10 @@
 #include "document/s32_format.h"
 #include "document/sprite_loader.h"
 #include "support/test_files.h"
+#include "support/test_images.h"
 
 using spritetest::Bytes;
+using spritetest::ResizedJpeg;
 using spritetest::SameFrame;
 using spritetest::TiffFile;
 
@@ -29,14 +29,18 @@ const char kUnreadable[] = "Could not read this image. The format may be unsuppo
 constexpr int kWidth = 37;
 constexpr int kHeight = 23;
 
-std::vector<uint8_t> Saved(const wxImage& image, wxBitmapType type)
+std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vector<uint8_t> then = {})
 {
-    wxMemoryOutputStream out;
-    if (!image.SaveFile(out, type))
-        return {};
-    std::vector<uint8_t> bytes(out.GetLength());
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + to);
+    cut.insert(cut.end(), then.begin(), then.end());
+    return cut;
+}
+
+// The bytes as file `name` in dir, loaded as its extension says.
+SpriteLoadResult LoadWritten(const ScratchFolder& dir, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    WriteRaw(dir.File(name), bytes);
+    return LoadSpriteFile(dir.File(name), {});
 }
 
 // Colour i of the test palette.
@@ -202,24 +206,24 @@ std::vector<Sample> WholeSamples()
     const wxImage photo = FromIndices(many), flat = FromIndices(few);
     wxImage grey = photo.ConvertToGreyscale(1, 1, 1);
     return {
-        {"pcx24.pcx", Saved(photo, wxBITMAP_TYPE_PCX), photo},
-        {"pcx8.pcx", Saved(flat, wxBITMAP_TYPE_PCX), flat},
+        {"pcx24.pcx", Encoded(photo, wxBITMAP_TYPE_PCX), photo},
+        {"pcx8.pcx", Encoded(flat, wxBITMAP_TYPE_PCX), flat},
         {"raw24.pcx", RawPcx(photo), photo},
-        {"raw.tga", Saved(photo, wxBITMAP_TYPE_TGA), photo},
+        {"raw.tga", Encoded(photo, wxBITMAP_TYPE_TGA), photo},
         {"rle.tga", RleTga(photo), photo},
         {"mapped.tga", MappedTga(many), photo},
-        {"rgb.ppm", Saved(photo, wxBITMAP_TYPE_PNM), photo},
+        {"rgb.ppm", Encoded(photo, wxBITMAP_TYPE_PNM), photo},
         {"grey.pgm", GreyPnm(grey, true), grey},
         {"text.pgm", GreyPnm(grey, false), grey},
         {"codes.gif", Gif(many), photo},
-        {"photo.dib", Saved(photo, wxBITMAP_TYPE_BMP), photo},
-        {"photo.png", Saved(photo, wxBITMAP_TYPE_PNG), photo},
-        {"photo.tif", Saved(photo, wxBITMAP_TYPE_TIFF), photo},
+        {"photo.dib", Encoded(photo, wxBITMAP_TYPE_BMP), photo},
+        {"photo.png", Encoded(photo, wxBITMAP_TYPE_PNG), photo},
+        {"photo.tif", Encoded(photo, wxBITMAP_TYPE_TIFF), photo},
         {"raw.tif", TiffFile(kWidth, kHeight, 3, 8, 4, {photo.GetData(), photo.GetData() + 3 * kWidth * kHeight}),
          photo},
-        {"photo.jpg", Saved(photo, wxBITMAP_TYPE_JPEG), wxImage()},
-        {"icon.ico", Saved(flat, wxBITMAP_TYPE_ICO), wxImage()},
-        {"pointer.cur", Saved(flat, wxBITMAP_TYPE_CUR), wxImage()},
+        {"photo.jpg", Encoded(photo, wxBITMAP_TYPE_JPEG), wxImage()},
+        {"icon.ico", Encoded(flat, wxBITMAP_TYPE_ICO), wxImage()},
+        {"pointer.cur", Encoded(flat, wxBITMAP_TYPE_CUR), wxImage()},
     };
 }
 
@@ -234,8 +238,7 @@ TEST(TruncatedImages, WholeFilesOpenWithTheirPixelsAndWithTrailingBytes)
             std::vector<uint8_t> bytes = sample.bytes;
             if (trailing)
                 bytes.resize(bytes.size() + 100, 0x5A);
-            WriteRaw(dir.File(sample.name), bytes);
-            const SpriteLoadResult result = LoadSpriteFile(dir.File(sample.name), {});
+            const SpriteLoadResult result = LoadWritten(dir, sample.name, bytes);
             ASSERT_TRUE(result.ok) << sample.name << (trailing ? " with trailing bytes: " : ": ") << result.error;
             ASSERT_EQ(result.frames.size(), 1u);
             EXPECT_EQ(result.frames[0].GetSize(), wxSize(kWidth, kHeight)) << sample.name;
@@ -260,8 +263,7 @@ TEST(TruncatedImages, CutFilesAreRefusedInEveryFormat)
             name.find(".ppm") != std::string::npos || name == "grey.pgm" || name == "raw.tif")
             cuts.push_back(sample.bytes.size() - 1);
         for (const size_t cut : cuts) {
-            WriteRaw(dir.File(sample.name), std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + cut));
-            const SpriteLoadResult result = LoadSpriteFile(dir.File(sample.name), {});
+            const SpriteLoadResult result = LoadWritten(dir, sample.name, Cut(sample.bytes, cut));
             EXPECT_FALSE(result.ok) << sample.name << " cut to " << cut << " of " << sample.bytes.size();
             EXPECT_EQ(result.error, kUnreadable) << sample.name << " cut to " << cut;
         }
@@ -301,22 +303,18 @@ TEST(TruncatedImages, DataThatWouldLeavePixelsUnsetIsRefused)
     };
     ScratchFolder dir;
     for (const auto& [name, bytes] : cases) {
-        WriteRaw(dir.File(name), bytes);
-        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        const SpriteLoadResult result = LoadWritten(dir, name, bytes);
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.error, kUnreadable) << name;
     }
 
     // The same PCX with its runs kept inside the rows opens, as do the GIFs
     // painted in a colour of their table or the transparent index.
-    WriteRaw(dir.File("rows.pcx"), RunPerLinePcx(kWidth));
-    EXPECT_TRUE(LoadSpriteFile(dir.File("rows.pcx"), {}).ok);
-    WriteRaw(dir.File("in_table.gif"), dot(twoColours, {}, 0x4C));
-    const SpriteLoadResult inTable = LoadSpriteFile(dir.File("in_table.gif"), {});
+    EXPECT_TRUE(LoadWritten(dir, "rows.pcx", RunPerLinePcx(kWidth)).ok);
+    const SpriteLoadResult inTable = LoadWritten(dir, "in_table.gif", dot(twoColours, {}, 0x4C));
     ASSERT_TRUE(inTable.ok);
     EXPECT_EQ(inTable.frames[0].GetGreen(0, 0), 0xFF);
-    WriteRaw(dir.File("clear.gif"), dot(twoColours, index3Transparent, 0x5C));
-    const SpriteLoadResult clear = LoadSpriteFile(dir.File("clear.gif"), {});
+    const SpriteLoadResult clear = LoadWritten(dir, "clear.gif", dot(twoColours, index3Transparent, 0x5C));
     ASSERT_TRUE(clear.ok);
     EXPECT_EQ(clear.frames[0].GetAlpha(0, 0), 0);
 }
@@ -341,19 +339,6 @@ std::vector<size_t> ScanStarts(const std::vector<uint8_t>& jpeg)
     return starts;
 }
 
-std::vector<uint8_t> Cut(const std::vector<uint8_t>& bytes, size_t to, std::vector<uint8_t> then = {})
-{
-    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + to);
-    cut.insert(cut.end(), then.begin(), then.end());
-    return cut;
-}
-
-std::vector<uint8_t> ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(QUORVEL_TEST_DATA "/") + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 // The decoder paints whatever a scan lacks grey once its data stops at a
@@ -365,10 +350,10 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
 {
     const wxImage photo = FromIndices(Indices(256));
     const std::pair<const char*, std::vector<uint8_t>> files[] = {
-        {"colour", Saved(photo, wxBITMAP_TYPE_JPEG)},
-        {"grey", Saved(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG)},
-        {"progressive 4:2:0", ReadFixture("progressive_420_restarts.jpg")},
-        {"progressive 4:4:4", ReadFixture("progressive_444.jpg")},
+        {"colour", Encoded(photo, wxBITMAP_TYPE_JPEG)},
+        {"grey", Encoded(photo.ConvertToGreyscale(), wxBITMAP_TYPE_JPEG)},
+        {"progressive 4:2:0", ReadTestData("progressive_420_restarts.jpg")},
+        {"progressive 4:4:4", ReadTestData("progressive_444.jpg")},
     };
     ScratchFolder dir;
     for (const auto& [kind, whole] : files) {
@@ -379,31 +364,21 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
         const size_t end = whole.size() - 2;
         ASSERT_EQ(whole[end], 0xFF);
         ASSERT_EQ(whole[end + 1], 0xD9);
-        WriteRaw(dir.File("whole.jpg"), whole);
-        const SpriteLoadResult reference = LoadSpriteFile(dir.File("whole.jpg"), {});
+        const SpriteLoadResult reference = LoadWritten(dir, "whole.jpg", whole);
         ASSERT_TRUE(reference.ok) << reference.error;
 
-        // A 9000 x 9000 claim over the same few blocks.
-        std::vector<uint8_t> claims = whole;
-        for (size_t at = 2; at + 9 <= claims.size(); at += 2 + (size_t(claims[at + 2]) << 8 | claims[at + 3]))
-            if (claims[at + 1] == 0xC0 || claims[at + 1] == 0xC2) {
-                claims[at + 5] = claims[at + 7] = 9000 >> 8;
-                claims[at + 6] = claims[at + 8] = 9000 & 0xFF;
-                break;
-            }
         std::vector<std::pair<std::string, std::vector<uint8_t>>> refused = {
             {"quarter with end marker", Cut(whole, scan + (end - scan) / 4, {0xFF, 0xD9})},
             {"half with end marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xD9})},
             {"half before another marker", Cut(whole, scan + (end - scan) / 2, {0xFF, 0xFE, 0, 2, 0xFF, 0xD9})},
             {"three quarters, no marker", Cut(whole, scan + 3 * (end - scan) / 4)},
             {"header alone with end marker", Cut(whole, scan, {0xFF, 0xD9})},
-            {"claims 9000 x 9000", claims},
+            {"claims 9000 x 9000", ResizedJpeg(whole, 9000, 9000)},  // over the same few blocks
         };
         for (size_t i = 1; i < scans.size(); ++i)
             refused.emplace_back("whole scans up to scan " + std::to_string(i), Cut(whole, scans[i], {0xFF, 0xD9}));
         for (const auto& [what, bytes] : refused) {
-            WriteRaw(dir.File("cut.jpg"), bytes);
-            const SpriteLoadResult result = LoadSpriteFile(dir.File("cut.jpg"), {});
+            const SpriteLoadResult result = LoadWritten(dir, "cut.jpg", bytes);
             EXPECT_FALSE(result.ok) << what;
             EXPECT_EQ(result.error, kUnreadable) << what;
         }
@@ -413,8 +388,7 @@ TEST(TruncatedImages, JpegScansMustHoldEveryBlock)
             {"with bytes after the end marker", Cut(whole, whole.size(), {1, 2, 3})},
         };
         for (const auto& [what, bytes] : opened) {
-            WriteRaw(dir.File("open.jpg"), bytes);
-            const SpriteLoadResult result = LoadSpriteFile(dir.File("open.jpg"), {});
+            const SpriteLoadResult result = LoadWritten(dir, "open.jpg", bytes);
             ASSERT_TRUE(result.ok) << what << ": " << result.error;
             EXPECT_TRUE(SameFrame(result.frames[0], reference.frames[0])) << what;
         }
@@ -460,8 +434,7 @@ TEST(TruncatedImages, WidePnmSamplesAreScaledToEightBits)
     for (const auto& [kind, maximum] : kinds) {
         SCOPED_TRACE(std::string("P") + kind + " up to " + std::to_string(maximum));
         const auto [bytes, expected] = WidePnm(kind, maximum);
-        WriteRaw(dir.File("wide.pnm"), bytes);
-        const SpriteLoadResult result = LoadSpriteFile(dir.File("wide.pnm"), {});
+        const SpriteLoadResult result = LoadWritten(dir, "wide.pnm", bytes);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(SameFrame(result.frames[0], expected));
 
@@ -474,8 +447,7 @@ TEST(TruncatedImages, WidePnmSamplesAreScaledToEightBits)
             binary ? std::vector<size_t>{bytes.size() - 1, samplesAt + (bytes.size() - samplesAt) / 2}
                    : std::vector<size_t>{bytes.size() / 2};
         for (const size_t cut : cuts) {
-            WriteRaw(dir.File("cut.pnm"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
-            const SpriteLoadResult cutResult = LoadSpriteFile(dir.File("cut.pnm"), {});
+            const SpriteLoadResult cutResult = LoadWritten(dir, "cut.pnm", Cut(bytes, cut));
             EXPECT_FALSE(cutResult.ok) << "cut to " << cut;
             EXPECT_EQ(cutResult.error, kUnreadable) << "cut to " << cut;
         }
@@ -512,8 +484,7 @@ TEST(TruncatedImages, TinyFilesClaimingHugePicturesAreRefusedFromTheirLength)
     ScratchFolder dir;
     for (const auto& [name, type, bytes] : cases) {
         EXPECT_FALSE(HoldsWholeImage(type, ImageBytes{bytes.data(), bytes.size()})) << name;
-        WriteRaw(dir.File(name), bytes);
-        const SpriteLoadResult result = LoadSpriteFile(dir.File(name), {});
+        const SpriteLoadResult result = LoadWritten(dir, name, bytes);
         EXPECT_FALSE(result.ok) << name;
         EXPECT_EQ(result.error, kUnreadable) << name;
     }
@@ -524,15 +495,13 @@ TEST(TruncatedImages, TiffStripsThatDontDecodeAreRefused)
 {
     wxImage tall = FromIndices(Indices(256)).Scale(kWidth * 4, kHeight * 8);
     tall.SetOption(wxIMAGE_OPTION_COMPRESSION, 8);  // deflate, in strips of a few rows
-    const std::vector<uint8_t> whole = Saved(tall, wxBITMAP_TYPE_TIFF);
+    const std::vector<uint8_t> whole = Encoded(tall, wxBITMAP_TYPE_TIFF);
     ASSERT_FALSE(whole.empty());
     std::vector<uint8_t> damaged = whole;
     std::fill(damaged.begin() + damaged.size() / 3, damaged.begin() + damaged.size() / 3 + 16, 0xFF);
     ScratchFolder dir;
-    WriteRaw(dir.File("whole.tif"), whole);
-    EXPECT_TRUE(LoadSpriteFile(dir.File("whole.tif"), {}).ok);
-    WriteRaw(dir.File("damaged.tif"), damaged);
-    const SpriteLoadResult result = LoadSpriteFile(dir.File("damaged.tif"), {});
+    EXPECT_TRUE(LoadWritten(dir, "whole.tif", whole).ok);
+    const SpriteLoadResult result = LoadWritten(dir, "damaged.tif", damaged);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, kUnreadable);
 }
@@ -542,17 +511,14 @@ TEST(TruncatedImages, TiffStripsThatDontDecodeAreRefused)
 // for the claimed length), as an image, an S32 frame and a BLK32 tile alike.
 TEST(TruncatedImages, PngChunksMustLieWithinTheData)
 {
-    wxImage frame(128, 128);
-    std::mt19937 rng(5);
-    for (int i = 0; i < 128 * 128 * 3; ++i)
-        frame.GetData()[i] = uint8_t(rng());
+    wxImage frame = Noise(128, 128, false, 5);
     frame.InitAlpha();
     std::vector<uint8_t> s32, blk32;
     wxString error;
     ASSERT_TRUE(EncodeS32({frame}, s32, error, {})) << error;
     bool padded = false;
     ASSERT_TRUE(EncodeBackground({frame}, true, 0, padded, blk32, error, {})) << error;
-    const std::vector<uint8_t> png = Saved(frame, wxBITMAP_TYPE_PNG);
+    const std::vector<uint8_t> png = Encoded(frame, wxBITMAP_TYPE_PNG);
 
     // The last IDAT's length made to claim 274 MB, its data still whole:
     // libpng would read on for the rest. IEND's type changed.
@@ -587,11 +553,9 @@ TEST(TruncatedImages, PngChunksMustLieWithinTheData)
         EXPECT_FALSE(PngChunksAreWhole(ImageBytes{damaged.data(), damaged.size()}));
     ScratchFolder dir;
     for (const auto& file : files) {
-        WriteRaw(dir.File(file.name), file.whole);
-        ASSERT_TRUE(LoadSpriteFile(dir.File(file.name), {}).ok) << file.name;
+        ASSERT_TRUE(LoadWritten(dir, file.name, file.whole).ok) << file.name;
         for (const auto& damaged : {idatPastEnd(file.whole), noEnd(file.whole)}) {
-            WriteRaw(dir.File(file.name), damaged);
-            const SpriteLoadResult result = LoadSpriteFile(dir.File(file.name), {});
+            const SpriteLoadResult result = LoadWritten(dir, file.name, damaged);
             EXPECT_FALSE(result.ok) << file.name;
             EXPECT_EQ(result.error, file.message) << file.name;
         }

@@ -24,6 +24,19 @@ inline std::string ReadAll(const wxString& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The whole file as bytes; empty when it cannot be read.
+inline std::vector<uint8_t> ReadBytes(const wxString& path)
+{
+    const std::string bytes = ReadAll(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A file of tests/data.
+inline std::vector<uint8_t> ReadTestData(const std::string& name)
+{
+    return ReadBytes(QUORVEL_TEST_DATA "/" + name);
+}
+
 // Writes image to path as PNG; returns path, or nothing when that failed.
 inline wxString WritePng(const wxString& path, const wxImage& image)
 {

@@ -39,12 +39,21 @@ inline wxImage Noise(int width, int height, bool alpha, uint32_t seed)
     return image;
 }
 
+// The image encoded as a file of that type; empty when the encoder fails.
+inline std::vector<uint8_t> Encoded(const wxImage& image, wxBitmapType type)
+{
+    wxMemoryOutputStream stream;
+    if (!image.SaveFile(stream, type))
+        return {};
+    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
+    stream.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
 // The image encoded as a PNG file's bytes.
 inline std::vector<uint8_t> Png(const wxImage& image)
 {
-    wxMemoryOutputStream stream;
-    EXPECT_TRUE(image.SaveFile(stream, wxBITMAP_TYPE_PNG));
-    std::vector<uint8_t> bytes(size_t(stream.GetLength()));
-    stream.CopyTo(bytes.data(), bytes.size());
+    std::vector<uint8_t> bytes = Encoded(image, wxBITMAP_TYPE_PNG);
+    EXPECT_FALSE(bytes.empty()) << "the image did not encode as PNG";
     return bytes;
 }
